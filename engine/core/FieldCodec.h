@@ -1,0 +1,225 @@
+#pragma once
+// JSON reading, writing and copying of field values, per field type. Include in the .cpp that
+// defines a type's Reflect.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Enum.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
+
+namespace engine {
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <class T>
+concept ReflectedRecord = requires(FieldList<T, T>& f) { T::Reflect(f); };
+
+namespace detail {
+[[noreturn]] inline void Expect(LoadContext& ctx, const std::string& p, const char* what) {
+  ctx.Fail(p, std::string("expected ") + what);
+}
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+  static void Read(bool& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (j.is_boolean()) v = j.get<bool>();
+    else if (j.is_number_integer()) v = j.get<int>() != 0;
+    else detail::Expect(ctx, p, "a boolean");
+  }
+  static Json Write(const bool& v) { return v; }
+  static void Copy(const bool& s, bool& d, const CloneMap&) { d = s; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static void Read(T& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (!j.is_number_integer()) detail::Expect(ctx, p, "an integer");
+    v = j.get<T>();
+  }
+  static Json Write(const T& v) { return v; }
+  static void Copy(const T& s, T& d, const CloneMap&) { d = s; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static void Read(T& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (j.is_string() && (j == "inf" || j == "infinity")) { v = std::numeric_limits<T>::infinity(); return; }
+    if (!j.is_number()) detail::Expect(ctx, p, "a number");
+    v = j.get<T>();
+  }
+  static Json Write(const T& v) { return v; }
+  static void Copy(const T& s, T& d, const CloneMap&) { d = s; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static void Read(std::string& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (!j.is_string()) detail::Expect(ctx, p, "a text");
+    v = j.get<std::string>();
+  }
+  static Json Write(const std::string& v) { return v; }
+  static void Copy(const std::string& s, std::string& d, const CloneMap&) { d = s; }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void Read(E& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (j.is_number_integer()) { v = static_cast<E>(j.get<int32_t>()); return; }
+    if constexpr (NamedEnum<E>) {
+      if (j.is_string()) {
+        auto parsed = ParseEnum<E>(j.get<std::string>());
+        if (!parsed) ctx.Fail(p, "unknown value '" + j.get<std::string>() + "'");
+        v = *parsed;
+        return;
+      }
+    }
+    detail::Expect(ctx, p, "an enumeration value");
+  }
+  static Json Write(const E& v) {
+    if constexpr (NamedEnum<E>) return EnumName(v);
+    else return static_cast<int32_t>(v);
+  }
+  static void Copy(const E& s, E& d, const CloneMap&) { d = s; }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+  static void Read(Vec2& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) v = {j[0].get<float>(), j[1].get<float>()};
+    else detail::Expect(ctx, p, "[x, y]");
+  }
+  static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
+  static void Copy(const Vec2& s, Vec2& d, const CloneMap&) { d = s; }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+  static void Read(Vec3& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    bool ok = j.is_array() && (j.size() == 2 || j.size() == 3);
+    if (ok)
+      for (auto& e : j) ok = ok && e.is_number();
+    if (!ok) detail::Expect(ctx, p, "[x, y] or [x, y, z]");
+    v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.f};
+  }
+  static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+  static void Copy(const Vec3& s, Vec3& d, const CloneMap&) { d = s; }
+};
+
+// "#RRGGBB" / "#RRGGBBAA" or [r, g, b, a] in 0..1.
+bool ParseHtmlColor(const std::string& text, Color& out);
+
+template <>
+struct FieldCodec<Color> {
+  static void Read(Color& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (j.is_string() && ParseHtmlColor(j.get<std::string>(), v)) return;
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+      bool ok = true;
+      for (auto& e : j) ok = ok && e.is_number();
+      if (ok) {
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+        return;
+      }
+    }
+    detail::Expect(ctx, p, "a colour (\"#RRGGBB\" or [r, g, b, a])");
+  }
+  static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static void Copy(const Color& s, Color& d, const CloneMap&) { d = s; }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static void Read(Ref<T>& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (j.is_null()) { v.Reset(); return; }
+    if (!j.is_string() && !j.is_object()) detail::Expect(ctx, p, "a reference");
+    ctx.Defer([&v, j, &ctx, p] { v = Ref<T>(dynamic_cast<T*>(ctx.Resolve(j, p, T::StaticType()))); });
+  }
+  static Json Write(const Ref<T>& v) {
+    T* t = v.Get();
+    if (!t) return nullptr;
+    if constexpr (std::is_same_v<T, Node>) return Json{{"node", t->Path()}};
+    else return Json{{"object", t->Name()}, {"type", t->Type().name}};
+  }
+  static void Copy(const Ref<T>& s, Ref<T>& d, const CloneMap& map) {
+    T* t = s.Get();
+    d = Ref<T>(t ? dynamic_cast<T*>(map.Remap(t)) : nullptr);
+  }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static void Read(std::vector<T>& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (!j.is_array()) detail::Expect(ctx, p, "an array");
+    v.clear();
+    v.resize(j.size());  // sized once: deferred references keep pointing at their element
+    for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(v[i], j[i], ctx, p + "/" + std::to_string(i));
+  }
+  static Json Write(const std::vector<T>& v) {
+    Json out = Json::array();
+    for (auto& e : v) out.push_back(FieldCodec<T>::Write(e));
+    return out;
+  }
+  static void Copy(const std::vector<T>& s, std::vector<T>& d, const CloneMap& map) {
+    d.clear();
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::Copy(s[i], d[i], map);
+  }
+};
+
+// Plain records (team kits, legendary games...) with their own field table.
+template <class R>
+const std::vector<BasicField<R>>& RecordFields() {
+  static const std::vector<BasicField<R>> fields = [] {
+    std::vector<BasicField<R>> out;
+    FieldList<R, R> list(out);
+    R::Reflect(list);
+    return out;
+  }();
+  return fields;
+}
+
+template <class R>
+struct FieldCodec<R, std::enable_if_t<ReflectedRecord<R> && !std::is_base_of_v<Object, R>>> {
+  static void Read(R& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (!j.is_object()) detail::Expect(ctx, p, "an object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const BasicField<R>* field = nullptr;
+      for (auto& f : RecordFields<R>())
+        if (f.name == it.key()) field = &f;
+      if (!field) ctx.Fail(p + "/" + it.key(), "unknown field '" + it.key() + "'");
+      field->read(v, it.value(), ctx, p + "/" + it.key());
+    }
+  }
+  static Json Write(const R& v) {
+    Json out = Json::object();
+    for (auto& f : RecordFields<R>()) out[f.name] = f.write(v);
+    return out;
+  }
+  static void Copy(const R& s, R& d, const CloneMap& map) {
+    for (auto& f : RecordFields<R>()) f.copy(s, d, map);
+  }
+};
+
+template <class Self, class Holder>
+template <class F, class Owner>
+FieldList<Self, Holder>& FieldList<Self, Holder>::Field(const char* name, F Owner::*member, unsigned flags) {
+  BasicField<Holder> f;
+  f.name = name;
+  f.flags = flags;
+  f.read = [member](Holder& h, const Json& j, LoadContext& ctx, const std::string& p) {
+    FieldCodec<F>::Read(static_cast<Self&>(h).*member, j, ctx, p);
+  };
+  f.write = [member](const Holder& h) { return FieldCodec<F>::Write(static_cast<const Self&>(h).*member); };
+  f.copy = [member](const Holder& s, Holder& d, const CloneMap& map) {
+    FieldCodec<F>::Copy(static_cast<const Self&>(s).*member, static_cast<Self&>(d).*member, map);
+  };
+  out_.push_back(std::move(f));
+  return *this;
+}
+
+}  // namespace engine

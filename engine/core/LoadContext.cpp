@@ -1,0 +1,252 @@
+#include "engine/core/LoadContext.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Clone.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+void LoadContext::RunDeferred() {
+  // Deferred work may defer more (references inside nested reads).
+  for (size_t i = 0; i < deferred_.size(); ++i) {
+    auto fn = std::move(deferred_[i]);
+    fn();
+  }
+  deferred_.clear();
+}
+
+Object* LoadContext::Resolve(const Json& ref, const std::string& pointer, const TypeInfo& wanted) {
+  std::string nodePath, assetPath, componentName;
+  if (ref.is_string()) {
+    nodePath = ref.get<std::string>();
+  } else {
+    for (auto it = ref.begin(); it != ref.end(); ++it) {
+      if (!it.value().is_string()) Fail(pointer + "/" + it.key(), "expected a text");
+      if (it.key() == "node") nodePath = it.value().get<std::string>();
+      else if (it.key() == "asset") assetPath = it.value().get<std::string>();
+      else if (it.key() == "component") componentName = it.value().get<std::string>();
+      else Fail(pointer + "/" + it.key(), "unknown reference key '" + it.key() + "'");
+    }
+  }
+
+  Object* found = nullptr;
+  if (!assetPath.empty()) {
+    if (!resources_) Fail(pointer, "no resources to load '" + assetPath + "' from");
+    found = resources_->LoadAsset(assetPath);
+    if (!found)
+      Fail(pointer, "refers to missing asset '" + assetPath + "' (" + resources_->PathOf(assetPath + ".json").string() + ")");
+    if (!nodePath.empty()) {
+      auto* node = dynamic_cast<Node*>(found);
+      Node* inner = node ? node->Find(nodePath) : nullptr;
+      if (!inner) Fail(pointer, "asset '" + assetPath + "' has no node '" + nodePath + "'");
+      found = inner;
+    }
+  } else {
+    size_t slash = nodePath.find('/');
+    std::string rootName = nodePath.substr(0, slash);
+    for (Node* r : roots_)
+      if (r->Name() == rootName) {
+        found = slash == std::string::npos ? r : r->Find(nodePath.substr(slash + 1));
+        break;
+      }
+    if (!found) Fail(pointer, "no node at path '" + nodePath + "'");
+  }
+
+  if (!componentName.empty()) {
+    const TypeInfo* type = TypeRegistry::Find(componentName);
+    if (!type) Fail(pointer, "unknown component type '" + componentName + "'");
+    auto* node = dynamic_cast<Node*>(found);
+    Component* c = node ? node->GetComponentOfType(*type) : nullptr;
+    if (!c) Fail(pointer, "node '" + (node ? node->Path() : found->Name()) + "' has no " + componentName);
+    found = c;
+  } else if (wanted.IsA(Component::StaticType())) {
+    if (auto* node = dynamic_cast<Node*>(found)) {
+      Component* c = node->GetComponentOfType(wanted);
+      if (!c) Fail(pointer, "node '" + node->Path() + "' has no " + wanted.name);
+      found = c;
+    }
+  }
+  if (!found->Type().IsA(wanted))
+    Fail(pointer, "refers to a " + found->Type().name + " where a " + wanted.name + " is expected");
+  return found;
+}
+
+Json ParseJsonFile(const std::string& absolutePath, const std::string& displayName) {
+  std::ifstream in(absolutePath, std::ios::binary);
+  if (!in) throw ContentError(displayName, "", "cannot open the file");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  try {
+    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') { ++line; column = 1; }
+      else ++column;
+    }
+    std::string what = e.what();
+    if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
+    throw ContentError(displayName, "line " + std::to_string(line) + ", column " + std::to_string(column), what);
+  }
+}
+
+void ReadFields(Object& target, const Json& fields, const std::string& pointer, LoadContext& ctx,
+                std::initializer_list<const char*> reserved) {
+  if (!fields.is_object()) ctx.Fail(pointer, "expected an object");
+  const TypeInfo& type = target.Type();
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    bool skip = false;
+    for (const char* r : reserved) skip = skip || it.key() == r;
+    if (skip) continue;
+    const FieldInfo* f = type.FindField(it.key());
+    if (!f) ctx.Fail(pointer + "/" + it.key(), "unknown field '" + it.key() + "' of " + type.name);
+    f->read(target, it.value(), ctx, pointer + "/" + it.key());
+  }
+}
+
+namespace {
+
+void ReadTransform(Node& node, const Json& j, const std::string& p, LoadContext& ctx) {
+  if (auto it = j.find("position"); it != j.end()) {
+    Vec3 v;
+    FieldCodec<Vec3>::Read(v, *it, ctx, p + "/position");
+    node.SetLocalPosition(v);
+  }
+  if (auto it = j.find("rotation"); it != j.end()) {
+    if (it->is_number()) node.SetLocalEuler({0, 0, it->get<float>()});
+    else {
+      Vec3 v;
+      FieldCodec<Vec3>::Read(v, *it, ctx, p + "/rotation");
+      node.SetLocalEuler(v);
+    }
+  }
+  if (auto it = j.find("scale"); it != j.end()) {
+    if (it->is_number()) node.SetLocalScale({it->get<float>(), it->get<float>(), 1});
+    else {
+      Vec3 v;
+      FieldCodec<Vec3>::Read(v, *it, ctx, p + "/scale");
+      if (it->size() == 2) v.z = 1;
+      node.SetLocalScale(v);
+    }
+  }
+  if (auto it = j.find("active"); it != j.end()) {
+    bool active = true;
+    FieldCodec<bool>::Read(active, *it, ctx, p + "/active");
+    node.SetActive(active);
+  }
+  if (auto it = j.find("name"); it != j.end()) {
+    if (!it->is_string()) ctx.Fail(p + "/name", "expected a text");
+    node.SetName(it->get<std::string>());
+  }
+}
+
+void ReadComponent(Node& node, const Json& j, const std::string& p, LoadContext& ctx) {
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+    ctx.Fail(p, "a component needs a \"type\"");
+  std::string typeName = j["type"].get<std::string>();
+  const TypeInfo* type = TypeRegistry::Find(typeName);
+  if (!type || !type->IsA(Component::StaticType()))
+    ctx.Fail(p + "/type", "unknown component type '" + typeName + "'");
+  if (!type->create) ctx.Fail(p + "/type", "component type '" + typeName + "' cannot be created");
+  auto obj = type->create();
+  auto* raw = static_cast<Component*>(obj.release());
+  Component* c = node.AddComponentObject(std::unique_ptr<Component>(raw));
+  if (auto it = j.find("enabled"); it != j.end()) {
+    bool enabled = true;
+    FieldCodec<bool>::Read(enabled, *it, ctx, p + "/enabled");
+    c->SetEnabled(enabled);
+  }
+  ReadFields(*c, j, p, ctx, {"type", "enabled"});
+}
+
+void ApplyOverride(Node& instance, const Json& o, const std::string& p, LoadContext& ctx) {
+  if (!o.is_object()) ctx.Fail(p, "expected an object");
+  std::string path = o.value("path", "");
+  Node* target = path.empty() ? &instance : instance.Find(path);
+  if (!target) ctx.Fail(p + "/path", "the prefab has no node '" + path + "'");
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const std::string& k = it.key();
+    if (k != "path" && k != "component" && k != "fields" && k != "active" && k != "position" && k != "rotation" &&
+        k != "scale" && k != "name")
+      ctx.Fail(p + "/" + k, "unknown override key '" + k + "'");
+  }
+  ReadTransform(*target, o, p, ctx);
+  if (auto it = o.find("component"); it != o.end()) {
+    std::string typeName = it->is_string() ? it->get<std::string>() : "";
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type) ctx.Fail(p + "/component", "unknown component type '" + typeName + "'");
+    Component* c = target->GetComponentOfType(*type);
+    if (!c) ctx.Fail(p + "/component", "node '" + target->Name() + "' has no " + typeName);
+    if (auto f = o.find("fields"); f != o.end()) ReadFields(*c, *f, p + "/fields", ctx);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Node> ReadNode(const Json& j, const std::string& p, LoadContext& ctx) {
+  if (!j.is_object()) ctx.Fail(p, "expected a node object");
+  static const char* kKeys[] = {"name", "active", "position", "rotation", "scale", "components", "children", "prefab", "overrides"};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (const char* k : kKeys) known = known || it.key() == k;
+    if (!known) ctx.Fail(p + "/" + it.key(), "unknown node key '" + it.key() + "'");
+  }
+  std::unique_ptr<Node> node;
+  if (auto it = j.find("prefab"); it != j.end()) {
+    if (!it->is_string()) ctx.Fail(p + "/prefab", "expected a prefab path");
+    std::string path = it->get<std::string>();
+    Resources* res = ctx.GetResources();
+    Node* prefab = res ? res->LoadPrefab(path) : nullptr;
+    if (!prefab)
+      ctx.Fail(p + "/prefab", "refers to missing prefab '" + path + "'" +
+                                  (res ? " (" + res->PathOf(path + ".json").string() + ")" : ""));
+    node = CloneTree(*prefab);
+  } else {
+    node = std::make_unique<Node>("Node");
+    if (j.contains("overrides")) ctx.Fail(p + "/overrides", "overrides need a \"prefab\"");
+  }
+  ReadTransform(*node, j, p, ctx);
+  if (auto it = j.find("components"); it != j.end()) {
+    if (!it->is_array()) ctx.Fail(p + "/components", "expected an array");
+    for (size_t i = 0; i < it->size(); ++i)
+      ReadComponent(*node, (*it)[i], p + "/components/" + std::to_string(i), ctx);
+  }
+  if (auto it = j.find("children"); it != j.end()) {
+    if (!it->is_array()) ctx.Fail(p + "/children", "expected an array");
+    for (size_t i = 0; i < it->size(); ++i)
+      node->AddChild(ReadNode((*it)[i], p + "/children/" + std::to_string(i), ctx));
+  }
+  if (auto it = j.find("overrides"); it != j.end()) {
+    if (!it->is_array()) ctx.Fail(p + "/overrides", "expected an array");
+    Node* instance = node.get();
+    // After the whole file is built, so overrides may refer to any of its nodes.
+    for (size_t i = 0; i < it->size(); ++i) ApplyOverride(*instance, (*it)[i], p + "/overrides/" + std::to_string(i), ctx);
+  }
+  return node;
+}
+
+bool ParseHtmlColor(const std::string& text, Color& out) {
+  if (text.size() != 7 && text.size() != 9) return false;
+  if (text[0] != '#') return false;
+  unsigned v[4] = {0, 0, 0, 255};
+  for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
+    unsigned x = 0;
+    for (int k = 0; k < 2; ++k) {
+      char ch = text[1 + i * 2 + k];
+      x <<= 4;
+      if (ch >= '0' && ch <= '9') x |= ch - '0';
+      else if (ch >= 'a' && ch <= 'f') x |= ch - 'a' + 10;
+      else if (ch >= 'A' && ch <= 'F') x |= ch - 'A' + 10;
+      else return false;
+    }
+    v[i] = x;
+  }
+  out = {v[0] / 255.f, v[1] / 255.f, v[2] / 255.f, v[3] / 255.f};
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// State of reading one content file: where references point and how errors name places.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+
+class Resources;
+
+class LoadContext {
+ public:
+  LoadContext(Resources* resources, std::string file) : resources_(resources), file_(std::move(file)) {}
+
+  const std::string& File() const { return file_; }
+  Resources* GetResources() const { return resources_; }
+  [[noreturn]] void Fail(const std::string& pointer, const std::string& message) const {
+    throw ContentError(file_, pointer.empty() ? "/" : pointer, message);
+  }
+
+  // References are resolved once the whole file is built.
+  void Defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+  void RunDeferred();
+  void AddRoot(Node* root) { roots_.push_back(root); }
+
+  // Resolves {"node": "Root/Child"}, {"asset": "Prefabs/X", "node": "Child"} and an optional
+  // "component": "Type" to an object of the wanted type. A plain string is a node path.
+  Object* Resolve(const nlohmann::json& ref, const std::string& pointer, const TypeInfo& wanted);
+
+ private:
+  Resources* resources_;
+  std::string file_;
+  std::vector<Node*> roots_;
+  std::vector<std::function<void()>> deferred_;
+};
+
+// Reading content JSON.
+nlohmann::json ParseJsonFile(const std::string& absolutePath, const std::string& displayName);
+// Builds a detached tree from a node description.
+std::unique_ptr<Node> ReadNode(const nlohmann::json& j, const std::string& pointer, LoadContext& ctx);
+// Sets the fields named in `fields` on an object through its type's field table.
+void ReadFields(Object& target, const nlohmann::json& fields, const std::string& pointer, LoadContext& ctx,
+                std::initializer_list<const char*> reserved = {});
+
+}  // namespace engine

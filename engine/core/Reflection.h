@@ -1,0 +1,119 @@
+#pragma once
+// Type information and field tables. One table per type serves loading from content files,
+// cloning, inspection and overlays of remote values.
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class LoadContext;
+class CloneMap;
+using Json = nlohmann::json;
+
+enum FieldFlags : unsigned {
+  kFieldNone = 0,
+  kFieldRemote = 1u << 0,  // may be replaced by a remote configuration value
+};
+
+// One field of a type. `Holder` is Object for engine objects, or a plain record struct.
+template <class Holder>
+struct BasicField {
+  std::string name;
+  unsigned flags = kFieldNone;
+  std::function<void(Holder&, const Json&, LoadContext&, const std::string& pointer)> read;
+  std::function<Json(const Holder&)> write;
+  std::function<void(const Holder& source, Holder& target, const CloneMap&)> copy;
+};
+using FieldInfo = BasicField<Object>;
+
+// Builds a field table; the member templates are defined in FieldCodec.h, which the
+// .cpp defining a type's Reflect includes.
+template <class Self, class Holder = Self>
+class FieldList {
+ public:
+  explicit FieldList(std::vector<BasicField<Holder>>& out) : out_(out) {}
+  template <class F, class Owner>
+  FieldList& Field(const char* name, F Owner::*member, unsigned flags = kFieldNone);
+
+ private:
+  std::vector<BasicField<Holder>>& out_;
+};
+
+template <class Self>
+using Fields = FieldList<Self, Object>;
+
+class TypeInfo {
+ public:
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::function<std::unique_ptr<Object>()> create;  // empty for abstract types
+  std::vector<FieldInfo> fields;                    // this type's own fields
+
+  bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t == &other) return true;
+    return false;
+  }
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  // Base fields first, in declaration order.
+  std::vector<const FieldInfo*> AllFields() const;
+};
+
+template <class Self>
+TypeInfo MakeTypeInfo(const char* name, const TypeInfo* base) {
+  TypeInfo info;
+  info.name = name;
+  info.base = base;
+  if constexpr (!std::is_abstract_v<Self> && std::is_default_constructible_v<Self>)
+    info.create = [] { return std::unique_ptr<Object>(new Self()); };
+  if constexpr (requires(Fields<Self>& f) { Self::Reflect(f); }) {
+    Fields<Self> list(info.fields);
+    Self::Reflect(list);
+  }
+  return info;
+}
+
+// Types that content files may name.
+class TypeRegistry {
+ public:
+  static void Register(const TypeInfo& type);
+  static const TypeInfo* Find(std::string_view name);
+};
+
+template <class T>
+void RegisterType() { TypeRegistry::Register(T::StaticType()); }
+
+// Maps originals to their copies while a tree is cloned.
+class CloneMap {
+ public:
+  void Add(const Object* original, Object* copy) { map_[original] = copy; }
+  Object* Remap(Object* original) const {
+    auto it = map_.find(original);
+    return it == map_.end() ? original : it->second;
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+}  // namespace engine
+
+// Gives an engine object class its type information. Base must itself use RR_OBJECT (or be Object).
+#define RR_OBJECT(Self, BaseClass)                                                    \
+ public:                                                                              \
+  static const ::engine::TypeInfo& StaticType() {                                     \
+    static const ::engine::TypeInfo info =                                            \
+        ::engine::MakeTypeInfo<Self>(#Self, &BaseClass::StaticType());                \
+    return info;                                                                      \
+  }                                                                                   \
+  const ::engine::TypeInfo& Type() const override { return StaticType(); }            \
+                                                                                      \
+ private:

@@ -1,0 +1,106 @@
+#include "engine/core/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/LoadContext.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(fs::path root) : root_(std::move(root)) {}
+Resources::~Resources() = default;
+
+bool Resources::Exists(const std::string& relative) const {
+  std::error_code ec;
+  return fs::exists(root_ / relative, ec);
+}
+
+Object* Resources::LoadAsset(const std::string& path) {
+  if (auto it = assets_.find(path); it != assets_.end()) return it->second.get();
+  const std::string relative = path + ".json";
+  const fs::path file = root_ / relative;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return nullptr;
+  if (loading_.count(path)) throw ContentError(relative, "", "refers to itself through its references");
+  loading_.insert(path);
+  struct Done {
+    std::set<std::string>& s;
+    const std::string& p;
+    ~Done() { s.erase(p); }
+  } done{loading_, path};
+
+  Json j = ParseJsonFile(file.string(), relative);
+  LoadContext ctx(this, relative);
+  std::unique_ptr<Object> asset;
+  if (j.is_object() && j.contains("type")) {
+    if (!j["type"].is_string()) ctx.Fail("/type", "expected a type name");
+    std::string typeName = j["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type || !type->create) ctx.Fail("/type", "unknown record type '" + typeName + "'");
+    asset = type->create();
+    asset->SetName(fs::path(path).filename().string());
+    ReadFields(*asset, j, "", ctx, {"type"});
+  } else {
+    auto node = ReadNode(j, "", ctx);
+    ctx.AddRoot(node.get());
+    asset = std::move(node);
+  }
+  ctx.RunDeferred();
+  Object* raw = asset.get();
+  assets_[path] = std::move(asset);
+  return raw;
+}
+
+std::optional<std::string> Resources::ScenePath(int index) const {
+  std::error_code ec;
+  for (auto& entry : fs::directory_iterator(root_ / "Scenes", ec)) {
+    std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".json") continue;
+    size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string::npos) continue;
+    std::string number = name.substr(0, dash);
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    if (std::stoi(number) == index) return "Scenes/" + name;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::unique_ptr<Node>> Resources::LoadScene(int index) {
+  auto relative = ScenePath(index);
+  if (!relative) throw ContentError("Scenes", "", "no scene file for list position " + std::to_string(index));
+  Json j = ParseJsonFile((root_ / *relative).string(), *relative);
+  LoadContext ctx(this, *relative);
+  if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array())
+    ctx.Fail("", "a scene file holds {\"roots\": [...]}");
+  std::vector<std::unique_ptr<Node>> roots;
+  const Json& list = j["roots"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    roots.push_back(ReadNode(list[i], "/roots/" + std::to_string(i), ctx));
+    ctx.AddRoot(roots.back().get());
+  }
+  ctx.RunDeferred();
+  return roots;
+}
+
+std::vector<std::string> Resources::List(const std::string& folder, const std::string& extension) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto& entry : fs::directory_iterator(root_ / folder, ec))
+    if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
+      names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<std::string> Resources::ReadText(const std::string& relativePath) const {
+  std::ifstream in(root_ / relativePath, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// Content under an asset root, by folder and name: "Prefabs/Puck" is Prefabs/Puck.json.
+// Loaded assets are kept for the whole run and shared.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+class Resources {
+ public:
+  explicit Resources(std::filesystem::path root);
+  ~Resources();
+
+  const std::filesystem::path& Root() const { return root_; }
+  std::filesystem::path PathOf(const std::string& relative) const { return root_ / relative; }
+  bool Exists(const std::string& relative) const;
+
+  // A template (an inactive tree owned here) or a record, by path without extension; nullptr
+  // when there is no such file. A broken file throws ContentError.
+  Object* LoadAsset(const std::string& path);
+  template <class T>
+  T* Load(const std::string& path) { return dynamic_cast<T*>(LoadAsset(path)); }
+  Node* LoadPrefab(const std::string& path) { return Load<Node>(path); }
+
+  // The roots of the scene at this list position (files named "NN-Name.json" under Scenes/).
+  std::vector<std::unique_ptr<Node>> LoadScene(int index);
+  std::optional<std::string> ScenePath(int index) const;
+
+  // Names (without extension) of the files in a folder with that extension, sorted.
+  std::vector<std::string> List(const std::string& folder, const std::string& extension) const;
+  std::optional<std::string> ReadText(const std::string& relativePath) const;
+
+  // Every template and record loaded so far, by path.
+  const std::map<std::string, std::unique_ptr<Object>>& Loaded() const { return assets_; }
+
+ private:
+  std::filesystem::path root_;
+  std::map<std::string, std::unique_ptr<Object>> assets_;
+  std::set<std::string> loading_;
+};
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#pragma once
+// The running world: live scene nodes, their lifecycle, the clocks, routines, scene loads and the
+// frame loop. Per frame: scene loads -> input -> fixed steps (fixed updates, physics, contacts,
+// fixed-step routines) -> updates -> routines -> frame hooks -> late updates -> deferred
+// destruction -> render.
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/Node.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Resources;
+class World;
+
+// Backends that take part in the frame: input, physics, rendering.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void BeginFrame(World&) {}
+  virtual void FixedStep(World&, float) {}
+  virtual void Render(World&) {}
+};
+
+struct SceneLoad {
+  int scene = -1;
+  bool done = false;
+};
+
+class World {
+ public:
+  explicit World(Resources* resources = nullptr);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the game's static accessors use: the last one created and still alive.
+  static World* Current();
+
+  Resources* GetResources() const { return resources_; }
+  Clock& Time() { return clock_; }
+  const Clock& Time() const { return clock_; }
+  // Game time as seen by the code running now (the fixed step's time inside fixed updates).
+  double Now() const { return clock_.inFixedStep ? clock_.fixedTime : clock_.gameTime; }
+  void SetTimeScale(float scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
+  float TimeScale() const { return clock_.timeScale; }
+
+  // --- objects ---
+  Node* CreateNode(std::string name, Node* parent = nullptr);
+  Node* AddRoot(std::unique_ptr<Node> node);
+  // Copies a tree (a template or a live one) under `parent` or as a root; lifecycle runs.
+  Node* Instantiate(const Node& original, Node* parent = nullptr);
+  // Nodes and components read as missing at once; memory is freed when the frame ends.
+  void Destroy(Object* object);
+  void DontDestroyOnLoad(Node* node);
+  std::vector<Node*> Roots() const;
+  Node* FindNode(std::string_view path) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = true) const {
+    for (auto& root : roots_)
+      if (root->IsAlive())
+        if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+
+  // --- scenes ---
+  // Starts loading the scene at this list position; it replaces every non-persistent root at
+  // the start of the next frame, then `onLoaded` runs.
+  std::shared_ptr<SceneLoad> LoadScene(int scene, std::function<void()> onLoaded = {});
+  int ActiveScene() const { return activeScene_; }
+
+  // --- loop ---
+  void Frame(float realDeltaSeconds);
+  void AddSystem(WorldSystem* system) { systems_.push_back(system); }
+  void RemoveSystem(WorldSystem* system);
+  template <class T>
+  T* GetSystem() const {
+    for (auto* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
+  // Runs every frame after the routines (the event bus's delayed delivery hooks in here).
+  int AddFrameHook(std::function<void()> hook);
+  void RemoveFrameHook(int id);
+  void BroadcastApplicationPause(bool paused);
+  RoutineScheduler& Routines() { return routines_; }
+  // Components in the order they joined the world; destroyed ones included until the frame ends.
+  const std::vector<Component*>& AllComponents() const { return components_; }
+
+  // Called by nodes.
+  void OnAttached(Node* node);
+  void OnActiveChanged(Node* node, bool nowActive);
+  void OnComponentAdded(Component* component);
+  void OnComponentEnabledChanged(Component* component);
+
+  // Runs a component callback; an exception is logged and the loop goes on (content errors stop it).
+  template <class Fn>
+  void Guard(Component* c, const char* callback, Fn&& fn);
+
+ private:
+  friend class Node;
+  void Activate(Node* node);
+  void Deactivate(Node* node);
+  void Register(Node* node);
+  void DestroyNode(Node* node);
+  void DestroyComponent(Component* component);
+  void MarkTree(Node* node);
+  void ProcessSceneLoads();
+  void RunStarts();
+  void FlushDestroyed();
+  void ReportException(std::exception_ptr ex, const std::string& where);
+
+  Resources* resources_;
+  Clock clock_;
+  RoutineScheduler routines_{clock_};
+  std::vector<std::unique_ptr<Node>> roots_;
+  std::vector<Component*> components_;
+  std::vector<Object*> pendingFree_;
+  std::vector<WorldSystem*> systems_;
+  std::vector<std::pair<int, std::function<void()>>> frameHooks_;
+  int nextHookId_ = 1;
+  struct PendingLoad {
+    std::shared_ptr<SceneLoad> op;
+    std::function<void()> onLoaded;
+  };
+  std::vector<PendingLoad> pendingLoads_;
+  int activeScene_ = -1;
+  World* previous_ = nullptr;
+};
+
+template <class Fn>
+void World::Guard(Component* c, const char* callback, Fn&& fn) {
+  try {
+    fn();
+  } catch (const ContentError&) {
+    throw;
+  } catch (...) {
+    ReportException(std::current_exception(), c->Type().name + "." + callback);
+  }
+}
+
+}  // namespace engine
