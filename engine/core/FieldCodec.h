@@ -206,6 +206,38 @@ struct FieldCodec<R, std::enable_if_t<ReflectedRecord<R> && !std::is_base_of_v<O
 };
 
 template <class Self, class Holder>
+template <class Owner>
+FieldList<Self, Holder>& FieldList<Self, Holder>::Method(const char* name, void (Owner::*method)()) {
+  if (methods_)
+    methods_->push_back({name, [method](Object& o, const Json&) { (static_cast<Self&>(o).*method)(); }});
+  return *this;
+}
+
+template <class Self, class Holder>
+template <class Owner, class Arg>
+FieldList<Self, Holder>& FieldList<Self, Holder>::Method(const char* name, void (Owner::*method)(Arg)) {
+  using Value = std::remove_cvref_t<Arg>;
+  if (methods_)
+    methods_->push_back({name, [method](Object& o, const Json& argument) {
+                           Value v{};
+                           if (!argument.is_null()) {
+                             LoadContext ctx(nullptr, "call argument");
+                             FieldCodec<Value>::Read(v, argument, ctx, "");
+                             ctx.RunDeferred();
+                           }
+                           (static_cast<Self&>(o).*method)(v);
+                         }});
+  return *this;
+}
+
+template <>
+struct FieldCodec<Json> {
+  static void Read(Json& v, const Json& j, LoadContext&, const std::string&) { v = j; }
+  static Json Write(const Json& v) { return v; }
+  static void Copy(const Json& s, Json& d, const CloneMap&) { d = s; }
+};
+
+template <class Self, class Holder>
 template <class F, class Owner>
 FieldList<Self, Holder>& FieldList<Self, Holder>::Field(const char* name, F Owner::*member, unsigned flags) {
   BasicField<Holder> f;

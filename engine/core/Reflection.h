@@ -34,6 +34,13 @@ struct BasicField {
 };
 using FieldInfo = BasicField<Object>;
 
+// An operation that content can call by name: button clicks, animation events, timeline
+// signals. Takes at most one argument, given as JSON (null when there is none).
+struct MethodInfo {
+  std::string name;
+  std::function<void(Object&, const Json& argument)> invoke;
+};
+
 // Builds a field table; the member templates are defined in FieldCodec.h, which the
 // .cpp defining a type's Reflect includes.
 template <class Self, class Holder = Self>
@@ -42,9 +49,16 @@ class FieldList {
   explicit FieldList(std::vector<BasicField<Holder>>& out) : out_(out) {}
   template <class F, class Owner>
   FieldList& Field(const char* name, F Owner::*member, unsigned flags = kFieldNone);
+  // Operations callable by name (engine objects only): void() or void(Arg).
+  template <class Owner>
+  FieldList& Method(const char* name, void (Owner::*method)());
+  template <class Owner, class Arg>
+  FieldList& Method(const char* name, void (Owner::*method)(Arg));
+  void SetMethodSink(std::vector<MethodInfo>* methods) { methods_ = methods; }
 
  private:
   std::vector<BasicField<Holder>>& out_;
+  std::vector<MethodInfo>* methods_ = nullptr;
 };
 
 template <class Self>
@@ -56,6 +70,7 @@ class TypeInfo {
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Object>()> create;  // empty for abstract types
   std::vector<FieldInfo> fields;                    // this type's own fields
+  std::vector<MethodInfo> methods;                  // this type's own operations
 
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
@@ -65,6 +80,7 @@ class TypeInfo {
   const FieldInfo* FindField(std::string_view fieldName) const;
   // Base fields first, in declaration order.
   std::vector<const FieldInfo*> AllFields() const;
+  const MethodInfo* FindMethod(std::string_view methodName) const;
 };
 
 template <class Self>
@@ -76,6 +92,7 @@ TypeInfo MakeTypeInfo(const char* name, const TypeInfo* base) {
     info.create = [] { return std::unique_ptr<Object>(new Self()); };
   if constexpr (requires(Fields<Self>& f) { Self::Reflect(f); }) {
     Fields<Self> list(info.fields);
+    list.SetMethodSink(&info.methods);
     Self::Reflect(list);
   }
   return info;

@@ -10,7 +10,9 @@ void Probe::Reflect(engine::Fields<Probe>& f) {
       .Field("Speed", &Probe::Speed, engine::kFieldRemote)
       .Field("Target", &Probe::Target)
       .Field("Partner", &Probe::Partner)
-      .Field("Items", &Probe::Items);
+      .Field("Items", &Probe::Items)
+      .Method("Bump", &Probe::Bump)
+      .Method("Add", &Probe::Add);
 }
 
 std::vector<std::string>& Probe::Journal() {

@@ -31,6 +31,8 @@ class Probe : public engine::Component {
   engine::Ref<Probe> Partner;
   std::vector<engine::Ref<engine::Node>> Items;
   int fixedUpdates = 0, updates = 0;
+  void Bump() { ++Count; }
+  void Add(int n) { Count += n; }
 
  private:
   void Note(const char* what) { Journal().push_back(Label + "." + what); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/TestComponents.h"
+#include "engine/core/Call.h"
 #include "engine/core/Clone.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -143,6 +144,19 @@ TEST_F(WorldTest, AnExceptionInACallbackIsLoggedAndTheLoopGoesOn) {
   EXPECT_EQ(exceptions.size(), 3u);
   EXPECT_NE(exceptions[0].find("boom"), std::string::npos);
   EXPECT_EQ(p->updates, 3);
+}
+
+TEST_F(WorldTest, OperationsAreCalledByName) {
+  Node* n = world.CreateNode("N");
+  Probe* p = AddProbe(n, "p");
+  Call bump{n, "", "Bump", nullptr};
+  Call add{n, "Probe", "Add", 5};
+  EXPECT_TRUE(bump.Invoke());
+  EXPECT_TRUE(add.Invoke());
+  EXPECT_EQ(p->Count, 6);
+  EXPECT_FALSE((Call{n, "", "Missing", nullptr}.Invoke()));
+  world.Destroy(n);
+  EXPECT_FALSE(bump.Invoke());
 }
 
 TEST(ContentTest, ScenesLoadWithPrefabsOverridesAndReferences) {
