@@ -1,0 +1,463 @@
+#!/usr/bin/env python3
+"""Draws the sprites of Ricochet Rink as SVG files.
+
+    python3 tools/gen_art.py [OUTPUT_DIR]         (default: assets/Sprites)
+
+100 SVG px = 1 world unit; every sprite's pivot is its centre. The markup is
+kept to what SDL2_image's built-in rasteriser understands: plain shapes,
+paths, linear and radial gradients with their <defs> first; no text,
+filters, clip paths, masks or external references. Where something has to
+stay inside a shape (net mesh, hatching) it is clipped here, in Python.
+Random details come from seeded generators, so each run writes identical
+bytes.
+"""
+
+import math
+import os
+import random
+import sys
+
+# Palette shared by several sprites.
+DARK = "#252b36"
+BOARD_WHITE = "#fbfaf3"
+BOARD_YELLOW = "#f0c23b"
+RED = "#d3242c"
+BLUE = "#2b5fb8"
+UI_DARK = "#173a63"
+
+
+def num(x):
+    s = "%.2f" % x
+    s = s.rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def el(tag, **attrs):
+    parts = [tag]
+    for k, v in attrs.items():
+        if isinstance(v, float):
+            v = num(v)
+        parts.append('%s="%s"' % (k.rstrip("_").replace("_", "-"), v))
+    return "<%s/>" % " ".join(parts)
+
+
+def stops(*items):
+    """(offset, colour[, opacity]) -> <stop> elements."""
+    out = []
+    for it in items:
+        off, col = it[0], it[1]
+        op = it[2] if len(it) > 2 else 1.0
+        out.append('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (num(off), col, num(op)))
+    return "".join(out)
+
+
+def pct(x):
+    # Bounding-box gradient coordinates are written as percentages: the
+    # rasteriser in SDL2_image takes a bare 0.5 as half a pixel.
+    return num(100.0 * x) + "%"
+
+
+def linear(gid, x1, y1, x2, y2, *items):
+    """Gradient across the shape's bounding box, coordinates in 0..1."""
+    return '<linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s">%s</linearGradient>' % (
+        gid, pct(x1), pct(y1), pct(x2), pct(y2), stops(*items))
+
+
+def radial(gid, cx, cy, r, *items):
+    """Radial gradient in the shape's bounding box, coordinates in 0..1."""
+    return '<radialGradient id="%s" cx="%s" cy="%s" r="%s">%s</radialGradient>' % (
+        gid, pct(cx), pct(cy), pct(r), stops(*items))
+
+
+def svg(w, h, defs, body):
+    head = '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (w, h, w, h)
+    parts = [head]
+    if defs:
+        parts.append("<defs>")
+        parts.extend(defs)
+        parts.append("</defs>")
+    parts.extend(body)
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
+def poly_path(points):
+    return "M" + " L".join("%s %s" % (num(x), num(y)) for x, y in points) + " Z"
+
+
+def smooth_path(points):
+    """Closed curve through the midpoints of a polygon, each corner used as a
+    quadratic control point: a soft, blobby outline."""
+    n = len(points)
+    mids = [((points[i][0] + points[(i + 1) % n][0]) / 2, (points[i][1] + points[(i + 1) % n][1]) / 2) for i in range(n)]
+    d = ["M%s %s" % (num(mids[-1][0]), num(mids[-1][1]))]
+    for i in range(n):
+        d.append("Q%s %s %s %s" % (num(points[i][0]), num(points[i][1]), num(mids[i][0]), num(mids[i][1])))
+    return " ".join(d) + " Z"
+
+
+def jagged_ring(rng, cx, cy, r, jitter, count, phase=0.0):
+    pts = []
+    for i in range(count):
+        a = phase + 2 * math.pi * (i + rng.uniform(-0.3, 0.3)) / count
+        rr = r + rng.uniform(-jitter, jitter)
+        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    return pts
+
+
+def star_points(cx, cy, outer, inner):
+    pts = []
+    for i in range(10):
+        a = math.radians(-90 + 36 * i)
+        r = outer if i % 2 == 0 else inner
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+# ================================================================ rink
+
+def rink():
+    W, H = 900, 1600
+    rng = random.Random(1)
+    defs = [
+        linear("ice", 0, 0, 0, 1, (0, "#f3f8fc"), (0.5, "#e4f0f9"), (1, "#f1f7fc")),
+        radial("sheen", 0.5, 0.5, 0.5, (0, "#ffffff", 0.55), (1, "#ffffff", 0)),
+    ]
+    b = []
+    # Boards: dark outline, white top, yellow kick plate, dark edge at the ice.
+    for inset, colour in ((0, DARK), (3, BOARD_WHITE), (15, BOARD_YELLOW), (23, DARK)):
+        b.append(el("rect", x=float(inset), y=float(inset), width=float(W - 2 * inset), height=float(H - 2 * inset),
+                    rx=float(100 - inset), fill=colour))
+    b.append(el("rect", x=25.0, y=25.0, width=850.0, height=1550.0, rx=75.0, fill="url(#ice)"))
+    b.append(el("ellipse", cx=450.0, cy=800.0, rx=380.0, ry=690.0, fill="url(#sheen)"))
+
+    # Markings, painted under the ice surface (scratches go over them).
+    b.append(el("rect", x=25.0, y=794.0, width=850.0, height=12.0, fill=RED))
+    for y in (554.0, 1034.0):
+        b.append(el("rect", x=25.0, y=y, width=850.0, height=12.0, fill=BLUE))
+    for y in (138.0, 1458.0):
+        b.append(el("rect", x=25.0, y=y, width=850.0, height=4.0, fill=RED))
+    # Goal crease in front of the top goal (goal line at y = 140 px).
+    b.append('<path d="M350 140 A100 100 0 0 0 550 140 Z" fill="#8cc2ee" fill-opacity="0.75" stroke="%s" stroke-width="3"/>' % RED)
+    b.append(el("circle", cx=450.0, cy=800.0, r=110.0, fill="none", stroke=BLUE, stroke_width=4.0))
+    b.append(el("circle", cx=450.0, cy=800.0, r=8.0, fill=BLUE))
+    for cy in (330.0, 1270.0):
+        for cx in (235.0, 665.0):
+            b.append(el("circle", cx=cx, cy=cy, r=110.0, fill="none", stroke=RED, stroke_width=4.0))
+            b.append(el("circle", cx=cx, cy=cy, r=11.0, fill=RED))
+            for side in (-1, 1):
+                x0 = cx + side * 110.0
+                for dy in (-22.0, 22.0):
+                    b.append(el("line", x1=x0, y1=cy + dy, x2=x0 + side * 18.0, y2=cy + dy, stroke=RED, stroke_width=4.0))
+    for cy in (650.0, 950.0):
+        for cx in (235.0, 665.0):
+            b.append(el("circle", cx=cx, cy=cy, r=9.0, fill=RED))
+
+    # Ice texture: skate scratches, faint blue-grey and white.
+    def inside(x, y):
+        # Within the ice, clear of the rounded corners and the boards.
+        cx = min(max(x, 100.0), 800.0)
+        cy = min(max(y, 100.0), 1500.0)
+        return math.hypot(x - cx, y - cy) <= 75.0 - 40.0
+
+    count = 0
+    while count < 140:
+        x, y = rng.uniform(60, 840), rng.uniform(60, 1540)
+        ang = rng.uniform(0, math.pi)
+        ln = rng.uniform(30, 160)
+        x2, y2 = x + ln * math.cos(ang), y + ln * math.sin(ang)
+        bend = rng.uniform(-0.25, 0.25) * ln
+        qx, qy = (x + x2) / 2 - bend * math.sin(ang), (y + y2) / 2 + bend * math.cos(ang)
+        if not (inside(x, y) and inside(x2, y2) and inside(qx, qy)):
+            continue
+        white = count % 3 == 0
+        b.append('<path d="M%s %s Q%s %s %s %s" fill="none" stroke="%s" stroke-width="%s" stroke-opacity="%s" stroke-linecap="round"/>' % (
+            num(x), num(y), num(qx), num(qy), num(x2), num(y2),
+            "#ffffff" if white else "#aec7da", num(rng.uniform(1.0, 2.4)),
+            num(rng.uniform(0.5, 0.8) if white else rng.uniform(0.18, 0.35))))
+        count += 1
+    # A little shade where the ice meets the boards gives the rink depth.
+    b.append(el("rect", x=28.0, y=28.0, width=844.0, height=1544.0, rx=72.0, fill="none",
+                stroke="#7ea3c0", stroke_width=6.0, stroke_opacity=0.3))
+    return svg(W, H, defs, b)
+
+
+def board(horizontal):
+    # Symmetric across its thickness and uniform along its length, so pieces
+    # tile end to end and can face either way.
+    L, T = 100, 25
+    bands = [(0, 2, DARK), (2, 7, BOARD_WHITE), (9, 7, BOARD_YELLOW), (16, 7, BOARD_WHITE), (23, 2, DARK)]
+    body = []
+    for off, size, colour in bands:
+        if horizontal:
+            body.append(el("rect", x=0.0, y=float(off), width=float(L), height=float(size), fill=colour))
+        else:
+            body.append(el("rect", x=float(off), y=0.0, width=float(size), height=float(L), fill=colour))
+    # Faint shine on the top rail.
+    if horizontal:
+        body.append(el("rect", x=0.0, y=3.0, width=float(L), height=2.0, fill="#ffffff", opacity=0.8))
+    else:
+        body.append(el("rect", x=3.0, y=0.0, width=2.0, height=float(L), fill="#ffffff", opacity=0.8))
+    return svg(L, T, [], body) if horizontal else svg(T, L, [], body)
+
+
+def goal():
+    # Seen from above, mouth facing down (+y): the posts sit on the goal
+    # line at the bottom edge, the net bulges up behind them.
+    W, H = 180, 80
+    left, right, front, back, rad = 9.0, 171.0, 71.0, 6.0, 24.0
+    net = "M%s %s L%s %s A%s %s 0 0 1 %s %s L%s %s A%s %s 0 0 1 %s %s L%s %s Z" % (
+        num(left), num(front), num(left), num(back + rad), num(rad), num(rad), num(left + rad), num(back),
+        num(right - rad), num(back), num(rad), num(rad), num(right), num(back + rad), num(right), num(front))
+    defs = [linear("netshade", 0, 0, 0, 1, (0, "#ffffff", 0.95), (1, "#e6edf3", 0.9))]
+    b = ['<path d="%s" fill="url(#netshade)"/>' % net]
+    # Mesh, clipped to the net outline pulled in by 3 px.
+    l, r, t, f, rr = left + 3, right - 3, back + 3, front, rad - 3
+    ccy = back + rad
+
+    def x_span(y):
+        if y >= ccy:
+            return l, r
+        dx = math.sqrt(max(0.0, rr * rr - (ccy - y) ** 2))
+        return l + rr - dx, r - rr + dx
+
+    def y_top(x):
+        if l + rr <= x <= r - rr:
+            return t
+        cx = l + rr if x < l + rr else r - rr
+        dy = math.sqrt(max(0.0, rr * rr - (x - cx) ** 2))
+        return ccy - dy
+
+    mesh = []
+    step = 9.0
+    x = l + step
+    while x < r - 1:
+        mesh.append("M%s %s V%s" % (num(x), num(y_top(x)), num(f)))
+        x += step
+    y = t + step
+    while y < f - 1:
+        x0, x1 = x_span(y)
+        mesh.append("M%s %s H%s" % (num(x0), num(y), num(x1)))
+        y += step
+    b.append('<path d="%s" fill="none" stroke="#a9b6c2" stroke-width="1.2"/>' % " ".join(mesh))
+    # Frame: base tube round the back, crossbar over the goal line, posts.
+    frame = "M%s %s L%s %s A%s %s 0 0 1 %s %s L%s %s A%s %s 0 0 1 %s %s L%s %s" % (
+        num(left), num(front), num(left), num(back + rad), num(rad), num(rad), num(left + rad), num(back),
+        num(right - rad), num(back), num(rad), num(rad), num(right), num(back + rad), num(right), num(front))
+    b.append('<path d="%s" fill="none" stroke="#a3161d" stroke-width="5" stroke-linejoin="round"/>' % frame)
+    b.append('<path d="%s" fill="none" stroke="#e2474e" stroke-width="1.5" stroke-linejoin="round"/>' % frame)
+    b.append(el("line", x1=left, y1=front, x2=right, y2=front, stroke="#a3161d", stroke_width=8.0, stroke_linecap="round"))
+    b.append(el("line", x1=left, y1=front - 1.5, x2=right, y2=front - 1.5, stroke="#ef5a60", stroke_width=2.5, stroke_linecap="round"))
+    for cx in (left, right):
+        b.append(el("circle", cx=cx, cy=front, r=8.0, fill="#b81c24", stroke="#7d0f14", stroke_width=1.5))
+        b.append(el("circle", cx=cx - 2.0, cy=front - 2.0, r=3.0, fill="#ff8a8f", opacity=0.8))
+    return svg(W, H, defs, b)
+
+
+def puck():
+    defs = [radial("puck", 0.4, 0.38, 0.7, (0, "#3d4248"), (0.55, "#1a1c1f"), (1, "#09090a"))]
+    b = [
+        el("circle", cx=25.0, cy=25.0, r=24.0, fill="url(#puck)", stroke="#000000", stroke_width=1.0),
+        el("circle", cx=25.0, cy=25.0, r=20.5, fill="none", stroke="#4a4f56", stroke_width=1.2, opacity=0.8),
+        # Rim catching the light on the upper left.
+        '<path d="M6.5 21 A19 19 0 0 1 21 6.5" fill="none" stroke="#b3bac2" stroke-width="2" stroke-linecap="round" stroke-opacity="0.7"/>',
+    ]
+    return svg(50, 50, defs, b)
+
+
+def joystick_base():
+    # Dark and translucent: it has to read on white ice without hiding it.
+    defs = [radial("base", 0.5, 0.5, 0.5, (0, "#1d3348", 0.12), (0.8, "#1d3348", 0.26), (1, "#1d3348", 0.34))]
+    b = [
+        el("circle", cx=150.0, cy=150.0, r=148.0, fill="url(#base)", stroke="#13212f", stroke_width=2.0, stroke_opacity=0.45),
+        el("circle", cx=150.0, cy=150.0, r=138.0, fill="none", stroke="#ffffff", stroke_width=6.0, stroke_opacity=0.7),
+        el("circle", cx=150.0, cy=150.0, r=62.0, fill="none", stroke="#ffffff", stroke_width=3.0, stroke_opacity=0.35),
+    ]
+    for k in range(4):
+        a = math.radians(90 * k)
+        tip, base, half = 124.0, 106.0, 10.0
+        c, s = math.cos(a), math.sin(a)
+        pts = [(150 + tip * c, 150 + tip * s),
+               (150 + base * c - half * s, 150 + base * s + half * c),
+               (150 + base * c + half * s, 150 + base * s - half * c)]
+        b.append('<path d="%s" fill="#ffffff" fill-opacity="0.5"/>' % poly_path(pts))
+    return svg(300, 300, defs, b)
+
+
+def joystick_knob():
+    defs = [
+        radial("knob", 0.42, 0.38, 0.62, (0, "#7cc8ff"), (0.55, "#2f83d6"), (1, "#174a84")),
+        radial("knobhi", 0.5, 0.5, 0.5, (0, "#ffffff", 0.7), (1, "#ffffff", 0)),
+    ]
+    b = [
+        el("circle", cx=60.0, cy=60.0, r=58.0, fill="#0f2c4d"),
+        el("circle", cx=60.0, cy=60.0, r=54.5, fill="url(#knob)"),
+        el("circle", cx=60.0, cy=60.0, r=40.0, fill="none", stroke="#0f2c4d", stroke_width=2.0, stroke_opacity=0.25),
+        el("ellipse", cx=44.0, cy=38.0, rx=26.0, ry=17.0, fill="url(#knobhi)", transform="rotate(-35 44 38)"),
+    ]
+    return svg(120, 120, defs, b)
+
+
+def trail_dot():
+    defs = [radial("glow", 0.5, 0.5, 0.5, (0, "#ffffff", 1), (0.45, "#ffffff", 0.75), (1, "#ffffff", 0))]
+    return svg(15, 15, defs, [el("circle", cx=7.5, cy=7.5, r=7.5, fill="url(#glow)")])
+
+
+def path_dot():
+    # Navy rim so the dot shows on white ice, white core so it stays bright.
+    b = [
+        el("circle", cx=6.0, cy=6.0, r=5.6, fill="#1f4d7a", fill_opacity=0.85),
+        el("circle", cx=6.0, cy=6.0, r=3.0, fill="#ffffff", fill_opacity=0.95),
+    ]
+    return svg(12, 12, [], b)
+
+
+def stop_zone():
+    rng = random.Random(7)
+    S = 200
+    # Ragged rounded square: points round a rounded-square outline, pushed
+    # in and out a little.
+    half, corner = 92.0, 30.0
+    pts = []
+    count = 56
+    for i in range(count):
+        a = 2 * math.pi * i / count
+        c, s = math.cos(a), math.sin(a)
+        # Distance to a rounded square along this direction, by bisection.
+        lo, hi = 0.0, 200.0
+        for _ in range(40):
+            mid = (lo + hi) / 2
+            x, y = abs(mid * c), abs(mid * s)
+            qx, qy = max(x - (half - corner), 0.0), max(y - (half - corner), 0.0)
+            if math.hypot(qx, qy) <= corner:
+                lo = mid
+            else:
+                hi = mid
+        rr = lo + rng.uniform(-5.0, 3.0)
+        pts.append((100 + rr * c, 100 + rr * s))
+    defs = [radial("snow", 0.5, 0.5, 0.6, (0, "#ffffff", 0.7), (1, "#e8f1f7", 0.5))]
+    b = ['<path d="%s" fill="url(#snow)" stroke="#b9cfdf" stroke-width="2.5" stroke-opacity="0.8"/>' % smooth_path(pts)]
+    # Hatching at 45 degrees, clipped to a square well inside the outline.
+    lo, hi, step = 20.0, 180.0, 13.0
+    lines = []
+    c = 2 * lo + step
+    while c < 2 * hi - 1:
+        x0, x1 = max(lo, c - hi), min(hi, c - lo)
+        lines.append("M%s %s L%s %s" % (num(x0), num(c - x0), num(x1), num(c - x1)))
+        c += step
+    b.append('<path d="%s" fill="none" stroke="#8eaac0" stroke-width="2" stroke-opacity="0.5" stroke-linecap="round"/>' % " ".join(lines))
+    # Snow lumps.
+    for k in range(46):
+        r = rng.uniform(1.5, 4.5)
+        a = rng.uniform(0, 2 * math.pi)
+        d = rng.uniform(0, 78) ** 1.0
+        x, y = 100 + d * math.cos(a), 100 + d * math.sin(a)
+        colour = "#ffffff" if k % 3 else "#d5e3ee"
+        b.append(el("circle", cx=x, cy=y, r=r, fill=colour, fill_opacity=0.9))
+    return svg(S, S, defs, b)
+
+
+def ice_hole():
+    rng = random.Random(11)
+    defs = [radial("water", 0.45, 0.42, 0.6, (0, "#2d6f9c"), (0.55, "#123d62"), (1, "#051628"))]
+    rim = jagged_ring(rng, 60, 60, 53.0, 3.5, 26)
+    crushed = jagged_ring(rng, 60, 60, 46.0, 4.0, 22, 0.1)
+    water = jagged_ring(rng, 60, 60, 38.0, 4.0, 18, 0.2)
+    b = [
+        '<path d="%s" fill="#f3faff" stroke="#a8cbe2" stroke-width="2" stroke-linejoin="round"/>' % poly_path(rim),
+        '<path d="%s" fill="#cde5f4" stroke="#9fc4dd" stroke-width="1.5" stroke-linejoin="round"/>' % poly_path(crushed),
+    ]
+    # Cracks running out from the hole into the sound ice.
+    for k in range(8):
+        a = 2 * math.pi * (k + rng.uniform(-0.3, 0.3)) / 8
+        r0, r1 = 40.0, rng.uniform(48.0, 51.0)
+        mid = (r0 + r1) / 2
+        kink = rng.uniform(-0.12, 0.12)
+        p = [(60 + r0 * math.cos(a), 60 + r0 * math.sin(a)),
+             (60 + mid * math.cos(a + kink), 60 + mid * math.sin(a + kink)),
+             (60 + r1 * math.cos(a - kink), 60 + r1 * math.sin(a - kink))]
+        b.append('<path d="M%s %s L%s %s L%s %s" fill="none" stroke="#7fa7c4" stroke-width="1.4" stroke-linecap="round"/>' % (
+            num(p[0][0]), num(p[0][1]), num(p[1][0]), num(p[1][1]), num(p[2][0]), num(p[2][1])))
+    b.append('<path d="%s" fill="url(#water)" stroke="#0b2a46" stroke-width="2" stroke-linejoin="round"/>' % poly_path(water))
+    # Ripples and a glint on the water.
+    b.append(el("ellipse", cx=60.0, cy=62.0, rx=22.0, ry=15.0, fill="none", stroke="#ffffff", stroke_width=1.5, stroke_opacity=0.18))
+    b.append(el("ellipse", cx=60.0, cy=62.0, rx=12.0, ry=8.0, fill="none", stroke="#ffffff", stroke_width=1.2, stroke_opacity=0.22))
+    b.append('<path d="M40 46 Q48 36 60 35" fill="none" stroke="#ffffff" stroke-width="3" stroke-linecap="round" stroke-opacity="0.35"/>')
+    return svg(120, 120, defs, b)
+
+
+def button():
+    defs = [
+        linear("btn", 0, 0, 0, 1, (0, "#63b8f7"), (1, "#2673c9")),
+        linear("gloss", 0, 0, 0, 1, (0, "#ffffff", 0.45), (1, "#ffffff", 0.05)),
+    ]
+    b = [
+        el("rect", x=0.0, y=0.0, width=400.0, height=120.0, rx=40.0, fill=UI_DARK),
+        el("rect", x=5.0, y=5.0, width=390.0, height=110.0, rx=35.0, fill="url(#btn)"),
+        el("rect", x=18.0, y=11.0, width=364.0, height=46.0, rx=23.0, fill="url(#gloss)"),
+        el("rect", x=5.0, y=98.0, width=390.0, height=4.0, fill="#1d5aa0", opacity=0.5),
+    ]
+    return svg(400, 120, defs, b)
+
+
+def pause_button():
+    defs = [
+        linear("pbtn", 0, 0, 0, 1, (0, "#63b8f7"), (1, "#2673c9")),
+        linear("pgloss", 0, 0, 0, 1, (0, "#ffffff", 0.45), (1, "#ffffff", 0)),
+    ]
+    b = [
+        el("circle", cx=50.0, cy=50.0, r=49.0, fill=UI_DARK),
+        el("circle", cx=50.0, cy=50.0, r=45.0, fill="url(#pbtn)"),
+        el("ellipse", cx=50.0, cy=31.0, rx=33.0, ry=20.0, fill="url(#pgloss)"),
+        el("rect", x=33.0, y=29.0, width=12.0, height=42.0, rx=3.0, fill="#ffffff"),
+        el("rect", x=55.0, y=29.0, width=12.0, height=42.0, rx=3.0, fill="#ffffff"),
+    ]
+    return svg(100, 100, defs, b)
+
+
+def star(filled):
+    pts = star_points(50.0, 54.0, 46.0, 19.5)
+    if filled:
+        defs = [linear("gold", 0, 0, 0, 1, (0, "#fff07a"), (0.5, "#f7bd12"), (1, "#e08600"))]
+        hi = star_points(44.0, 45.0, 22.0, 9.5)
+        b = [
+            '<path d="%s" fill="url(#gold)" stroke="#9a5a00" stroke-width="3" stroke-linejoin="round"/>' % poly_path(pts),
+            '<path d="%s" fill="#ffffff" fill-opacity="0.35"/>' % poly_path(hi),
+        ]
+        return svg(100, 100, defs, b)
+    b = ['<path d="%s" fill="#2a2f3a" fill-opacity="0.3" stroke="#c7a34c" stroke-width="4" stroke-linejoin="round"/>' % poly_path(pts)]
+    return svg(100, 100, [], b)
+
+
+SPRITES = [
+    ("Rink", rink),
+    ("Board Horizontal", lambda: board(True)),
+    ("Board Vertical", lambda: board(False)),
+    ("Goal", goal),
+    ("Puck", puck),
+    ("Joystick Base", joystick_base),
+    ("Joystick Knob", joystick_knob),
+    ("Trail Dot", trail_dot),
+    ("Path Dot", path_dot),
+    ("Stop Zone", stop_zone),
+    ("Ice Hole", ice_hole),
+    ("Button", button),
+    ("Pause Button", pause_button),
+    ("Star", lambda: star(True)),
+    ("Star Empty", lambda: star(False)),
+]
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    out_dir = argv[1] if len(argv) > 1 else os.path.join(here, "..", "assets", "Sprites")
+    os.makedirs(out_dir, exist_ok=True)
+    for name, make in SPRITES:
+        text = make()
+        with open(os.path.join(out_dir, name + ".svg"), "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        print("%-17s %6d bytes" % (name, len(text)))
+
+
+if __name__ == "__main__":
+    main(sys.argv)
