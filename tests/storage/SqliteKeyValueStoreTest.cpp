@@ -1,0 +1,508 @@
+#include "engine/storage/SqliteKeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/storage/MemoryKeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+using engine::MemoryKeyValueStore;
+using engine::SqliteKeyValueStore;
+
+class TempDir {
+ public:
+  TempDir() {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() / ("rr-storage-test-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(++counter) + "-" + std::to_string(std::random_device{}()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Collects every line logged while it is alive.
+class LogCapture {
+ public:
+  LogCapture() {
+    id_ = engine::Logger::Subscribe([this](engine::LogLevel level, const std::string& message, const std::string&) {
+      lines_.emplace_back(level, message);
+    });
+  }
+  ~LogCapture() { engine::Logger::Unsubscribe(id_); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  // True when one error line contains every one of `parts`.
+  bool HasError(const std::vector<std::string>& parts) const {
+    for (const auto& [level, message] : lines_) {
+      if (level != engine::LogLevel::Error) continue;
+      bool all = true;
+      for (const auto& part : parts) all = all && message.find(part) != std::string::npos;
+      if (all) return true;
+    }
+    return false;
+  }
+  int ErrorCount() const {
+    int count = 0;
+    for (const auto& line : lines_) count += line.first == engine::LogLevel::Error;
+    return count;
+  }
+
+ private:
+  int id_;
+  std::vector<std::pair<engine::LogLevel, std::string>> lines_;
+};
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files next to `file` whose names start with "<name>.corrupt-", main files only.
+std::vector<fs::path> AsideFiles(const fs::path& file) {
+  std::vector<fs::path> found;
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// Direct access to a database file, for building and inspecting files by hand.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << file;
+  }
+  ~RawDb() { sqlite3_close(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  void Exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      ADD_FAILURE() << sql << ": " << (error ? error : "?");
+    }
+    sqlite3_free(error);
+  }
+  // Each row's columns as text (NUL bytes kept).
+  std::vector<std::vector<std::string>> Rows(const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+      return rows;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      auto& row = rows.emplace_back();
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        row.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+      }
+    }
+    sqlite3_finalize(statement);
+    return rows;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class SqliteStoreTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  fs::path file = dir.path() / "profile" / "saves" / "prefs.db";
+};
+
+TEST_F(SqliteStoreTest, ValuesOfEveryTypeSurviveReopening) {
+  const std::vector<std::pair<std::string, int32_t>> ints = {
+      {"zero", 0}, {"negative", -7}, {"min", std::numeric_limits<int32_t>::min()},
+      {"max", std::numeric_limits<int32_t>::max()}};
+  const std::vector<std::pair<std::string, float>> floats = {
+      {"tenth", 0.1f}, {"negative", -1234.5678f}, {"tiny", std::numeric_limits<float>::denorm_min()},
+      {"huge", std::numeric_limits<float>::max()}, {"infinite", -std::numeric_limits<float>::infinity()}};
+  const std::vector<std::pair<std::string, std::string>> strings = {
+      {"empty", ""}, {"unicode", "Brücke ✓ 日本語"}, {"nul inside", std::string("a\0b", 3)},
+      {"long", std::string(100'000, 'x')}};
+
+  auto check = [&](const KeyValueStore& store) {
+    for (const auto& [key, value] : ints) EXPECT_EQ(store.GetInt("i " + key), value) << key;
+    for (const auto& [key, value] : floats) EXPECT_EQ(store.GetFloat("f " + key), value) << key;
+    for (const auto& [key, value] : strings) EXPECT_EQ(store.GetString("s " + key), value) << key;
+    // SQLite turns a bound NaN into NULL; it must still come back as a NaN float.
+    auto nan = store.GetFloat("f nan");
+    ASSERT_TRUE(nan.has_value());
+    EXPECT_TRUE(std::isnan(*nan));
+  };
+
+  {
+    auto store = SqliteKeyValueStore::Open(file);
+    ASSERT_TRUE(store->IsPersistent());
+    for (const auto& [key, value] : ints) store->SetInt("i " + key, value);
+    for (const auto& [key, value] : floats) store->SetFloat("f " + key, value);
+    for (const auto& [key, value] : strings) store->SetString("s " + key, value);
+    store->SetFloat("f nan", std::numeric_limits<float>::quiet_NaN());
+    check(*store);
+  }
+  ASSERT_TRUE(fs::is_regular_file(file));
+  auto reopened = SqliteKeyValueStore::Open(file);
+  EXPECT_TRUE(reopened->IsPersistent());
+  check(*reopened);
+}
+
+TEST_F(SqliteStoreTest, ValueSetJustBeforeAKillIsThereAtNextStart) {
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    auto store = SqliteKeyValueStore::Open(file);
+    for (int i = 1; i <= 20; ++i) store->SetInt("StageCounter", i);
+    store->SetString("Language", "fi");
+    store->SetInt("Stage Stars 4", 3);
+    raise(SIGKILL);
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+  LogCapture log;
+  auto store = SqliteKeyValueStore::Open(file);
+  EXPECT_TRUE(store->IsPersistent());
+  EXPECT_EQ(store->GetInt("StageCounter"), 20);
+  EXPECT_EQ(store->GetString("Language"), "fi");
+  EXPECT_EQ(store->GetInt("Stage Stars 4"), 3);
+  EXPECT_EQ(log.ErrorCount(), 0);
+  EXPECT_TRUE(AsideFiles(file).empty());
+}
+
+TEST_F(SqliteStoreTest, KeysAndValuesAreStoredLiterally) {
+  const std::vector<std::string> keys = {
+      "it's",
+      "\"quoted\"",
+      "x'); DROP TABLE prefs; --",
+      "a; b; c",
+      "100%_done",
+      "?1",
+      "Stage Stars {0}",
+      "",
+      "a",
+      std::string("a\0b", 3),
+  };
+  {
+    auto store = SqliteKeyValueStore::Open(file);
+    for (const auto& key : keys) store->SetString(key, "value of " + key + "'; --");
+  }
+  {
+    RawDb raw(file);
+    std::set<std::string> stored;
+    for (const auto& row : raw.Rows("SELECT key FROM prefs")) stored.insert(row.at(0));
+    EXPECT_EQ(stored, std::set<std::string>(keys.begin(), keys.end()));
+  }
+  auto store = SqliteKeyValueStore::Open(file);
+  for (const auto& key : keys) EXPECT_EQ(store->GetString(key), "value of " + key + "'; --") << key;
+  EXPECT_FALSE(store->HasKey("it"));
+  EXPECT_FALSE(store->HasKey("A"));
+}
+
+// Ways a save file goes bad. Each returns nothing; the test reads the bytes back.
+struct BadFile {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.name; }
+
+const BadFile kBadFiles[] = {
+    {"Garbage",
+     [](const fs::path& file) {
+       std::mt19937 random(42);
+       std::string bytes(8192, '\0');
+       for (char& c : bytes) c = static_cast<char>(random());
+       WriteBytes(file, bytes);
+     }},
+    {"ShortText", [](const fs::path& file) { WriteBytes(file, "Stage Stars 1 = 3\n"); }},
+    {"TruncatedDatabase",
+     [](const fs::path& file) {
+       {
+         auto store = SqliteKeyValueStore::Open(file);
+         for (int i = 0; i < 400; ++i) store->SetString("Hint " + std::to_string(i), std::string(200, 'h'));
+       }
+       ASSERT_FALSE(fs::exists(file.native() + "-wal"));
+       fs::resize_file(file, fs::file_size(file) / 2 + 100);
+     }},
+    // A valid WAL next to a damaged file must move with it, or the new
+    // database would replay the old one's pages.
+    {"DamagedDatabaseWithItsWal",
+     [](const fs::path& file) {
+       const fs::path wal = file.native() + "-wal";
+       std::string database, log;
+       {
+         RawDb raw(file);
+         raw.Exec(
+             "PRAGMA journal_mode = WAL;"
+             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399)"
+             "  INSERT INTO prefs SELECT 'Hint ' || i, 'string', printf('%.200c', 'h') FROM n;"
+             "PRAGMA wal_checkpoint(TRUNCATE);"
+             "PRAGMA wal_autocheckpoint = 0;"
+             "INSERT INTO prefs VALUES ('Stage Stars 1', 'int', 3)");
+         database = ReadBytes(file);
+         log = ReadBytes(wal);
+       }
+       ASSERT_FALSE(log.empty());
+       // Clobber a page from the middle: old "Hint" rows the WAL does not cover.
+       const size_t page = 4096, middle = database.size() / page / 2;
+       ASSERT_GT(middle, 1u);
+       database.replace(middle * page, page, std::string(page, '\xA5'));
+       WriteBytes(file, database);
+       WriteBytes(wal, log);
+     }},
+    {"ForeignTableOfTheSameName",
+     [](const fs::path& file) {
+       RawDb raw(file);
+       raw.Exec("CREATE TABLE prefs (name TEXT, score INTEGER); INSERT INTO prefs VALUES ('me', 9000)");
+     }},
+    {"TableWithoutUniqueKey",
+     [](const fs::path& file) {
+       RawDb raw(file);
+       raw.Exec("CREATE TABLE prefs (key TEXT, kind TEXT, value); INSERT INTO prefs VALUES ('k', 'int', 1)");
+     }},
+};
+
+class SqliteBadFileTest : public SqliteStoreTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(SqliteBadFileTest, IsMovedAsideIntactAndAFreshStoreStarts) {
+  fs::create_directories(file.parent_path());
+  GetParam().make(file);
+  const fs::path wal = file.native() + "-wal";
+  const std::string original = ReadBytes(file);
+  const bool hadWal = fs::exists(wal);
+  const std::string originalWal = ReadBytes(wal);
+  ASSERT_FALSE(original.empty());
+
+  LogCapture log;
+  {
+    auto store = SqliteKeyValueStore::Open(file);
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_FALSE(store->HasKey("k"));
+    EXPECT_FALSE(store->HasKey("Hint 0"));
+    store->SetInt("StageCounter", 5);
+  }
+
+  auto aside = AsideFiles(file);
+  ASSERT_EQ(aside.size(), 1u);
+  // Not EXPECT_EQ: a mismatch would print kilobytes of binary.
+  EXPECT_TRUE(ReadBytes(aside[0]) == original) << "the moved file differs from the original";
+  EXPECT_TRUE(log.HasError({file.string(), aside[0].string()}));
+  if (hadWal) {
+    EXPECT_TRUE(ReadBytes(aside[0].native() + "-wal") == originalWal) << "the WAL was not moved with it";
+  }
+
+  auto reopened = SqliteKeyValueStore::Open(file);
+  EXPECT_TRUE(reopened->IsPersistent());
+  EXPECT_EQ(reopened->GetInt("StageCounter"), 5);
+  EXPECT_EQ(AsideFiles(file).size(), 1u);
+  EXPECT_EQ(log.ErrorCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SqliteBadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, UsableFilesWithoutOurTableAreKept) {
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"empty file", [&] { WriteBytes(file, ""); }},
+      {"database of other tables",
+       [&] {
+         RawDb raw(file);
+         raw.Exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('keep me')");
+       }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove_all(file.parent_path());
+    fs::create_directories(file.parent_path());
+    make();
+
+    LogCapture log;
+    {
+      auto store = SqliteKeyValueStore::Open(file);
+      EXPECT_TRUE(store->IsPersistent());
+      store->SetInt("StageCounter", 2);
+    }
+    EXPECT_EQ(log.ErrorCount(), 0);
+    EXPECT_TRUE(AsideFiles(file).empty());
+    EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("StageCounter"), 2);
+  }
+  RawDb raw(file);
+  EXPECT_EQ(raw.Rows("SELECT text FROM notes"), (std::vector<std::vector<std::string>>{{"keep me"}}));
+}
+
+TEST_F(SqliteStoreTest, SecondCorruptionDoesNotOverwriteTheFirstCopy) {
+  fs::create_directories(file.parent_path());
+  WriteBytes(file, "first broken save");
+  SqliteKeyValueStore::Open(file);
+  WriteBytes(file, "second broken save");
+  SqliteKeyValueStore::Open(file);
+
+  std::multiset<std::string> contents;
+  for (const auto& aside : AsideFiles(file)) contents.insert(ReadBytes(aside));
+  EXPECT_EQ(contents, (std::multiset<std::string>{"first broken save", "second broken save"}));
+}
+
+TEST_F(SqliteStoreTest, WithNoUsableLocationValuesLiveInMemory) {
+  const fs::path blocker = dir.path() / "blocker";
+  WriteBytes(blocker, "a file where a directory should be");
+  const fs::path directory = dir.path() / "prefs.db";
+  fs::create_directories(directory / "inside");
+  const fs::path files[] = {blocker / "prefs.db", directory};
+
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.string());
+    LogCapture log;
+    auto store = SqliteKeyValueStore::Open(path);
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_TRUE(log.HasError({path.string()}));
+    store->SetInt("StageCounter", 8);
+    store->SetString("Language", "de");
+    EXPECT_EQ(store->GetInt("StageCounter"), 8);
+    EXPECT_EQ(store->GetString("Language"), "de");
+    EXPECT_EQ(store->GetInt("Language"), std::nullopt);
+  }
+  EXPECT_EQ(ReadBytes(blocker), "a file where a directory should be");
+  EXPECT_TRUE(fs::is_directory(directory / "inside"));
+  EXPECT_TRUE(AsideFiles(directory).empty());
+}
+
+TEST_F(SqliteStoreTest, CorruptFileInReadOnlyDirectoryIsLeftAndValuesLiveInMemory) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+  fs::create_directories(file.parent_path());
+  WriteBytes(file, "broken save");
+  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+  LogCapture log;
+  auto store = SqliteKeyValueStore::Open(file);
+  fs::permissions(file.parent_path(), fs::perms::owner_all);
+  EXPECT_FALSE(store->IsPersistent());
+  EXPECT_TRUE(log.HasError({file.string()}));
+  store->SetFloat("Volume", 0.5f);
+  EXPECT_EQ(store->GetFloat("Volume"), 0.5f);
+  EXPECT_EQ(ReadBytes(file), "broken save");
+  EXPECT_TRUE(AsideFiles(file).empty());
+}
+
+// Another program (or a second copy of the game) holding the file must never
+// get it treated as corrupt.
+TEST_F(SqliteStoreTest, LockedFileIsNotMovedAside) {
+  fs::create_directories(file.parent_path());
+  {
+    auto store = SqliteKeyValueStore::Open(file);
+    store->SetInt("StageCounter", 11);
+  }
+  RawDb other(file);
+  other.Exec("PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('x', 'int', 1)");
+
+  LogCapture log;
+  auto blocked = SqliteKeyValueStore::Open(file);
+  EXPECT_FALSE(blocked->IsPersistent());
+  EXPECT_TRUE(log.HasError({file.string()}));
+  EXPECT_TRUE(AsideFiles(file).empty());
+  other.Exec("ROLLBACK");
+
+  auto store = SqliteKeyValueStore::Open(file);
+  EXPECT_TRUE(store->IsPersistent());
+  EXPECT_EQ(store->GetInt("StageCounter"), 11);
+}
+
+// The same contract for both stores, so tests can stand in the memory one.
+template <typename Store>
+class StoreContractTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<KeyValueStore> Make() {
+    if constexpr (std::is_same_v<Store, SqliteKeyValueStore>) {
+      return SqliteKeyValueStore::Open(dir.path() / "contract.db");
+    } else {
+      return std::make_unique<MemoryKeyValueStore>();
+    }
+  }
+  TempDir dir;
+};
+
+using Stores = ::testing::Types<MemoryKeyValueStore, SqliteKeyValueStore>;
+TYPED_TEST_SUITE(StoreContractTest, Stores);
+
+enum class Kind { Int, Float, String };
+
+void SetAs(KeyValueStore& store, const std::string& key, Kind kind) {
+  switch (kind) {
+    case Kind::Int: store.SetInt(key, 1); break;
+    case Kind::Float: store.SetFloat(key, 1.0f); break;
+    case Kind::String: store.SetString(key, "1"); break;
+  }
+}
+
+TYPED_TEST(StoreContractTest, KeyHoldsOnlyItsLastTypedValue) {
+  auto store = this->Make();
+  const Kind kinds[] = {Kind::Int, Kind::Float, Kind::String};
+  for (Kind first : kinds) {
+    for (Kind last : kinds) {
+      std::string key = "key " + std::to_string(int(first)) + std::to_string(int(last));
+      SetAs(*store, key, first);
+      SetAs(*store, key, last);
+      SCOPED_TRACE(key);
+      EXPECT_TRUE(store->HasKey(key));
+      EXPECT_EQ(store->GetInt(key), last == Kind::Int ? std::optional<int32_t>(1) : std::nullopt);
+      EXPECT_EQ(store->GetFloat(key), last == Kind::Float ? std::optional<float>(1.0f) : std::nullopt);
+      EXPECT_EQ(store->GetString(key), last == Kind::String ? std::optional<std::string>("1") : std::nullopt);
+    }
+  }
+}
+
+TYPED_TEST(StoreContractTest, AbsentKeyHasNothing) {
+  auto store = this->Make();
+  store->SetInt("Hint 1", 1);
+  for (const std::string key : {"Hint 10", "Hint ", "hint 1", ""}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(store->HasKey(key));
+    EXPECT_EQ(store->GetInt(key), std::nullopt);
+    EXPECT_EQ(store->GetFloat(key), std::nullopt);
+    EXPECT_EQ(store->GetString(key), std::nullopt);
+  }
+}
+
+}  // namespace
