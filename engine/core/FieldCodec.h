@@ -171,6 +171,23 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
+// [first, second]
+template <class A, class B>
+struct FieldCodec<std::pair<A, B>> {
+  static void Read(std::pair<A, B>& v, const Json& j, LoadContext& ctx, const std::string& p) {
+    if (!j.is_array() || j.size() != 2) detail::Expect(ctx, p, "[first, second]");
+    FieldCodec<A>::Read(v.first, j[0], ctx, p + "/0");
+    FieldCodec<B>::Read(v.second, j[1], ctx, p + "/1");
+  }
+  static Json Write(const std::pair<A, B>& v) {
+    return Json::array({FieldCodec<A>::Write(v.first), FieldCodec<B>::Write(v.second)});
+  }
+  static void Copy(const std::pair<A, B>& s, std::pair<A, B>& d, const CloneMap& map) {
+    FieldCodec<A>::Copy(s.first, d.first, map);
+    FieldCodec<B>::Copy(s.second, d.second, map);
+  }
+};
+
 // Plain records (team kits, legendary games...) with their own field table.
 template <class R>
 const std::vector<BasicField<R>>& RecordFields() {

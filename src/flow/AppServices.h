@@ -1,0 +1,22 @@
+#pragma once
+// Outside services the controller talks to. The application sets them at start-up; each may be
+// missing, and a missing one drops its work.
+#include <functional>
+#include <string>
+
+#include "engine/platform/Analytics.h"
+
+namespace rr {
+
+struct AppServices {
+  engine::AnalyticsService* analytics = nullptr;
+  // Opens a web address in the platform's browser.
+  std::function<bool(const std::string&)> openUrl;
+
+  static AppServices& Get() {
+    static AppServices services;
+    return services;
+  }
+};
+
+}  // namespace rr

@@ -1,0 +1,137 @@
+#pragma once
+// The application controller: which screen the user sees and how a stage starts and ends. All
+// navigation goes through GoToState. Its node survives every scene load.
+#include <atomic>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "flow/AppTypes.h"
+#include "flow/PlayoffTypes.h"
+#include "teams/Command.h"
+
+namespace rr {
+
+class AppSettings;
+
+// Runs an action.
+class ICommand {
+ public:
+  virtual ~ICommand() = default;
+  virtual void Execute() = 0;
+};
+
+class GameManager : public Singleton<GameManager> {
+  RR_OBJECT(GameManager, Singleton<GameManager>)
+
+ public:
+  using Action = std::function<void()>;
+
+  GameManager();
+  ~GameManager() override;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // The only way to change screens.
+  void GoToState(AppState state, bool isChangeState = true, int counter = 0);
+  // Waits seconds of game time (or real time), then runs the action if the controller exists.
+  // The caller starts the routine on a component of its choice, which then owns it.
+  static engine::Routine ActionAfterWaitTime(float waitForSecond, Action action);
+  static engine::Routine ActionAfterWaitRealTime(float waitForSecond, Action action);
+  void LogAnalyticsEvent(const std::string& logEvent);
+
+  // Stage progression and tries.
+  void LoadStageCounter();
+  void SaveStageCounter();
+  int GetTryiesCount() const;
+  int GetCurrentTry(int currentTry) const;
+  bool CanTry(int currentTry, int tryiesCount);
+  CommandType GetWinner(CommandType commandType) const;
+  int GetStarCount() const;
+  void FindBonus() { isFindBonus = true; }
+  void ChallengeSet();
+  void ChallengeSet(int stageIndex);
+  void ChallengeReset() { Challenge = rr::Challenge::None; }
+
+  // Readable state.
+  GameType GetGameType() const { return gameType; }
+  AppState GetState() const { return state; }
+  NewGameType GetNewGameType() const { return newGameType; }
+  int GetStage() const { return stage; }
+  int GetStageCounter() const { return stageCounter; }
+  bool IsFindBonus() const { return isFindBonus; }
+  bool IsHintShown() const { return isHintShown; }
+  bool IsAnalyticsInit() const { return isAnalyticsInit; }
+  // The stage number n of the current stage (the one stored stars are keyed by).
+  int CurrentStageNumber() const;
+  Command GetPlayoffPlayerOpponent() const;
+
+  bool IsPaused = false;
+  bool CanPaused = false;
+  bool IsDemo = false;
+  std::string StageText;
+  rr::Challenge Challenge = rr::Challenge::None;
+  Command PlayoffPlayerCommand = Command::Grasshoppers;
+  std::pair<int32_t, int32_t> PlayoffCurrentResult{0, 0};
+  rr::PlayoffState PlayoffState = rr::PlayoffState::Start;
+  std::vector<std::pair<Command, Command>> PlayoffArCommandPairs;
+  std::vector<std::pair<int32_t, int32_t>> PlayoffArResults;
+  Command LGPlayerCommand = Command::Grasshoppers;
+  FormType LGPlayerFormType = FormType::Light;
+  Command LGOpponentCommand = Command::Bumblebees;
+  std::pair<int32_t, int32_t> LGCurrentResult{0, 0};
+  int32_t LGTryiesCount = 0;
+  int32_t LGCurrentTry = 0;
+
+  // The challenge pool, in draw order.
+  static const std::vector<rr::Challenge>& ChallengePool();
+
+ private:
+  engine::Routine LoadScene(Scene scene, Action action);
+  void StartLoad(Scene scene, Action action);
+  void StageStart(AppState requested);
+  void StageSetUp(AppState requested);
+  void StageOutcome(AppState outcome);
+  void StagesOutcome(bool cleared, engine::Node*& dialog);
+  void AdvanceStage();
+  void NFTLink();
+  void ShowScore(std::pair<int32_t, int32_t> score);
+  void ReviewCheck();
+  void SetUpLegendarySeries(bool playFirstTeam);
+  void PlayoffsBookkeeping();
+  void SetGameInfoTeams();
+  void Activate(const char* registeredName);
+  std::vector<engine::Node*> CandidateStages(AppSettings* settings) const;
+
+  bool isFindBonus = false;
+  AppState state = AppState::Start;
+  GameType gameType = GameType::Unknown;
+  NewGameType newGameType = NewGameType::NewGame;
+  int32_t stage = 0;
+  int32_t stageCounter = 0;
+  bool isHintShown = false;
+  std::atomic<bool> isAnalyticsInit{false};
+  std::mt19937 challengeRandom;
+  std::mt19937 PlayoffRandom;
+  std::mt19937 LGRandom;
+  std::jthread analyticsCheck_;
+};
+
+// Runs an action after a real-time delay on the controller (buttons use 0.5 s).
+class ExecuteActionAfterDelayCommand : public ICommand {
+ public:
+  ExecuteActionAfterDelayCommand(GameManager::Action action, float delay) : action(std::move(action)), delay(delay) {}
+  void Execute() override;
+
+ private:
+  GameManager::Action action;
+  float delay;
+};
+
+}  // namespace rr
