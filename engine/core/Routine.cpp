@@ -28,6 +28,7 @@ void RoutineScheduler::ResumeEntry(Entry& e) {
   e.running = true;
   ++running_;
   e.handle.promise().kind = WaitKind::None;
+  e.handle.promise().condition = nullptr;
   e.handle.resume();
   --running_;
   e.running = false;

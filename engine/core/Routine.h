@@ -37,11 +37,11 @@ class Routine {
     void return_void() {}
     void unhandled_exception() { exception = std::current_exception(); }
 
-    std::suspend_always await_transform(WaitForSeconds w) { kind = WaitKind::GameTime; seconds = w.seconds; return {}; }
-    std::suspend_always await_transform(WaitForSecondsRealtime w) { kind = WaitKind::RealTime; seconds = w.seconds; return {}; }
+    std::suspend_always await_transform(const WaitForSeconds& w) { kind = WaitKind::GameTime; seconds = w.seconds; return {}; }
+    std::suspend_always await_transform(const WaitForSecondsRealtime& w) { kind = WaitKind::RealTime; seconds = w.seconds; return {}; }
     std::suspend_always await_transform(NextFrame) { kind = WaitKind::Frame; return {}; }
     std::suspend_always await_transform(NextFixedStep) { kind = WaitKind::FixedStep; return {}; }
-    std::suspend_always await_transform(WaitUntil w) { kind = WaitKind::Until; condition = std::move(w.condition); return {}; }
+    std::suspend_always await_transform(const WaitUntil& w) { kind = WaitKind::Until; condition = w.condition; return {}; }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -100,7 +100,9 @@ engine::Routine GameManager::LoadScene(Scene scene, Action action) {
   engine::World* world = GetWorld();
   if (!world) co_return;
   auto op = world->LoadScene(static_cast<int>(scene));
-  co_await engine::WaitUntil{[op] { return op->done; }};
+  // A named awaitable: GCC 12 mishandles lambda temporaries inside co_await.
+  engine::WaitUntil loaded{[op] { return op->done; }};
+  co_await loaded;
   if (action) action();
 }
 

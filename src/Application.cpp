@@ -1,0 +1,44 @@
+#include "Application.h"
+
+#include <cstdlib>
+
+#include "GameTypes.h"
+#include "config/AppSettings.h"
+#include "config/DataLists.h"
+#include "flow/AppServices.h"
+#include "flow/AppTypes.h"
+#include "engine/storage/SqliteKeyValueStore.h"
+
+namespace rr {
+
+std::filesystem::path Application::DefaultAssetDir() {
+  if (const char* env = std::getenv("RR_ASSET_DIR"); env && *env) return env;
+  return RR_ASSET_DIR;
+}
+
+Application::Application(const ApplicationOptions& options) {
+  RegisterGameTypes();
+  resources_ = std::make_unique<engine::Resources>(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir);
+  store_ = engine::SqliteKeyValueStore::Open(options.dataDir / "prefs.sqlite");
+  engine::SetActiveStore(store_.get());
+  AppServices::Get().analytics = &analytics_;
+  world_ = std::make_unique<engine::World>(resources_.get());
+}
+
+Application::~Application() {
+  world_.reset();
+  AppSettings::ResetForTests();
+  DataLists::ResetForTests();
+  AppServices::Get().analytics = nullptr;
+  engine::SetActiveStore(nullptr);
+}
+
+void Application::Boot() { world_->LoadScene(static_cast<int>(Scene::Start)); }
+
+void Application::RunHeadless(double seconds) {
+  const float step = world_->Time().fixedDeltaTime;
+  const auto frames = static_cast<long>(seconds / step + 0.5);
+  for (long i = 0; i < frames; ++i) world_->Frame(step);
+}
+
+}  // namespace rr

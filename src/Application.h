@@ -1,0 +1,41 @@
+#pragma once
+// One run of the game: content, the world, saved preferences and outside services.
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/platform/Analytics.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace rr {
+
+struct ApplicationOptions {
+  std::filesystem::path assetDir;
+  std::filesystem::path dataDir;  // where the saves live
+};
+
+class Application {
+ public:
+  explicit Application(const ApplicationOptions& options);
+  ~Application();
+
+  engine::World& World() { return *world_; }
+  engine::Resources& Resources() { return *resources_; }
+  engine::RecordingAnalytics& Analytics() { return analytics_; }
+
+  // Loads the start scene; its controller then goes on to the main menu.
+  void Boot();
+  // Runs frames of one fixed step each until `seconds` of real time have passed.
+  void RunHeadless(double seconds);
+
+  static std::filesystem::path DefaultAssetDir();
+
+ private:
+  std::unique_ptr<engine::Resources> resources_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::KeyValueStore> store_;
+  engine::RecordingAnalytics analytics_;
+};
+
+}  // namespace rr

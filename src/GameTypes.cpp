@@ -1,0 +1,26 @@
+#include "GameTypes.h"
+
+#include "audio/Sounds.h"
+#include "config/AppSettings.h"
+#include "config/DataLists.h"
+#include "core/EventManager.h"
+#include "core/GameSupport.h"
+#include "flow/GameManager.h"
+#include "gameplay/Game.h"
+#include "teams/CommandManager.h"
+
+namespace rr {
+
+void RegisterGameTypes() {
+  using engine::RegisterType;
+  RegisterType<GameManager>();
+  RegisterType<EventManager>();
+  RegisterType<Sounds>();
+  RegisterType<CommandManager>();
+  RegisterType<GameSupport>();
+  RegisterType<Game>();
+  RegisterType<AppSettings>();
+  RegisterType<DataLists>();
+}
+
+}  // namespace rr
