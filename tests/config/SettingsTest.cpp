@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "config/AppSettings.h"
+#include "config/DataLists.h"
+#include "GameTypes.h"
+#include "gameplay/Game.h"
+
+using namespace rr;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterGameTypes();
+    AppSettings::ResetForTests();
+    DataLists::ResetForTests();
+  }
+  void TearDown() override {
+    AppSettings::ResetForTests();
+    DataLists::ResetForTests();
+  }
+};
+
+TEST_F(SettingsTest, RecordsLoadOnceFromTheContentAndAreShared) {
+  engine::Resources resources(RR_ASSET_DIR);
+  engine::World world(&resources);
+  AppSettings* a = AppSettings::GetSettings();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, AppSettings::GetSettings());
+  EXPECT_EQ(a->TryiesHardCount, 3);
+  EXPECT_FLOAT_EQ(a->TimeoutAfterStop, 1.0f);
+  const engine::FieldInfo* remote = a->Type().FindField("ChallengeProbability");
+  ASSERT_NE(remote, nullptr);
+  EXPECT_TRUE(remote->flags & engine::kFieldRemote);
+  EXPECT_FALSE(a->Type().FindField("TimeoutAfterStop")->flags & engine::kFieldRemote);
+
+  DataLists* lists = DataLists::GetSettings();
+  ASSERT_NE(lists, nullptr);
+  ASSERT_EQ(lists->AttackStages.size(), 3u);
+  ASSERT_TRUE(lists->AttackStages[2]);
+  EXPECT_EQ(Game::GetStageIndex(lists->AttackStages[2]->Name()), 3);
+  ASSERT_FALSE(lists->LegendaryGames.empty());
+  EXPECT_EQ(lists->LegendaryGames[0].Score, (std::pair<int32_t, int32_t>{5, 6}));
+}
+
+TEST_F(SettingsTest, ARecordOfAnotherTypeUnderTheNameIsNotFoundAndNotRetried) {
+  engine::Resources resources(RR_TEST_FIXTURES "/settings-mismatch");
+  engine::World world(&resources);
+  EXPECT_EQ(AppSettings::GetSettings(), nullptr);
+  EXPECT_EQ(AppSettings::GetSettings(), nullptr);
+}
+
+TEST(StageIndexTest, TheFirstRunOfDigitsCounts) {
+  EXPECT_EQ(Game::GetStageIndex("Stage 12"), 12);
+  EXPECT_EQ(Game::GetStageIndex("Stage 7 (copy 3)"), 7);
+  EXPECT_EQ(Game::GetStageIndex("Bonus"), 0);
+}
+
+}  // namespace

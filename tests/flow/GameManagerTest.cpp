@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Application.h"
+#include "core/GameSupport.h"
+#include "core/Prefs.h"
+#include "flow/GameManager.h"
+#include "gameplay/Game.h"
+
+using namespace rr;
+
+namespace {
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("rr-flow-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
+    app->Boot();
+    Run(0.1);
+    gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    for (int i = 0; i < 200 && !gm->IsAnalyticsInit(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(gm->IsAnalyticsInit());
+    app->Analytics().Clear();
+  }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  void Run(double seconds) { app->RunHeadless(seconds); }
+  std::vector<std::string> Events() { return app->Analytics().Events(); }
+  bool Logged(const std::string& e) {
+    auto ev = Events();
+    return std::find(ev.begin(), ev.end(), e) != ev.end();
+  }
+  engine::Node* StageRoot() {
+    for (engine::Node* r : app->World().Roots())
+      if (r->GetComponent<Game>()) return r;
+    return nullptr;
+  }
+  // Opens the stage list and plays the stage at `position`.
+  void PlayStage(int position) {
+    gm->GoToState(AppState::StageSelection, true, 0);
+    Run(0.1);
+    gm->GoToState(AppState::Game, true, position);
+    Run(0.1);
+  }
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<Application> app;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(GameManagerTest, StartUpReachesTheMainMenu) {
+  EXPECT_EQ(gm->GetState(), AppState::MainMenu);
+  EXPECT_EQ(app->World().ActiveScene(), static_cast<int>(Scene::MainMenu));
+}
+
+TEST_F(GameManagerTest, GameStartsTheChosenStageInTheFirstCycleAndCountsIt) {
+  PlayStage(2);
+  EXPECT_EQ(gm->GetState(), AppState::StageStart);
+  EXPECT_EQ(gm->GetNewGameType(), NewGameType::NewGame);
+  EXPECT_EQ(app->World().ActiveScene(), static_cast<int>(Scene::Game));
+  ASSERT_NE(StageRoot(), nullptr);
+  EXPECT_EQ(StageRoot()->Name(), "Stage 3");
+  EXPECT_EQ(gm->StageText, "003");
+  EXPECT_TRUE(gm->CanPaused);
+  EXPECT_EQ(gm->GetStageCounter(), 1);
+  EXPECT_EQ(Prefs::GetInt(Prefs::STAGE_COUNTER, 0), 1);
+  auto ev = Events();
+  ASSERT_GE(ev.size(), 2u);
+  EXPECT_EQ(ev[0], "start_game_stages");
+  EXPECT_EQ(ev[1], "stage_started");
+  engine::Node* demoMode = GameSupport::Find(GameSupport::OBJECT_DEMO_MODE);
+  ASSERT_NE(demoMode, nullptr);
+  EXPECT_TRUE(demoMode->ActiveSelf());
+}
+
+TEST_F(GameManagerTest, RepeatRecordsStageStartLogsTheRepeatAndDoesNotCount) {
+  PlayStage(0);
+  app->Analytics().Clear();
+  gm->GoToState(AppState::StageRepeat, true, 0);
+  Run(0.1);
+  EXPECT_EQ(gm->GetState(), AppState::StageStart);
+  EXPECT_TRUE(Logged("stage_repeated"));
+  EXPECT_FALSE(Logged("stage_started"));
+  EXPECT_EQ(gm->GetStageCounter(), 1);
+  EXPECT_EQ(StageRoot()->Name(), "Stage 1");
+}
+
+TEST_F(GameManagerTest, NextStageAdvancesAndWrapsIntoTheNextCycle) {
+  PlayStage(1);
+  gm->GoToState(AppState::StageStartNext, true, 0);
+  Run(0.1);
+  EXPECT_EQ(gm->GetStage(), 2);
+  EXPECT_EQ(gm->GetNewGameType(), NewGameType::NewGame);
+  gm->GoToState(AppState::StageStartNext, true, 0);
+  Run(0.1);
+  EXPECT_EQ(gm->GetStage(), 0);
+  EXPECT_EQ(gm->GetNewGameType(), NewGameType::NewGamePlus);
+  EXPECT_EQ(gm->GetTryiesCount(), 4);
+  engine::Node* ngPlus = GameSupport::Find(GameSupport::OBJECT_NEWGAME_PLUS);
+  ASSERT_NE(ngPlus, nullptr);
+  EXPECT_TRUE(ngPlus->ActiveSelf());
+  EXPECT_EQ(gm->GetState(), AppState::StageStart);
+  EXPECT_EQ(gm->GetStageCounter(), 3);
+  // Choosing from the list plays the first cycle again.
+  PlayStage(0);
+  EXPECT_EQ(gm->GetNewGameType(), NewGameType::NewGame);
+}
+
+TEST_F(GameManagerTest, DemoIsWatchedWithoutCountingAndTheNextStepPlaysTheSameStage) {
+  PlayStage(1);
+  app->Analytics().Clear();
+  gm->GoToState(AppState::StageDemo, true, 0);
+  Run(0.1);
+  EXPECT_TRUE(gm->IsDemo);
+  EXPECT_EQ(gm->GetState(), AppState::StageDemo);
+  EXPECT_EQ(Prefs::GetInt(Prefs::IS_VIEWED_DEMO, 0), 1);
+  EXPECT_TRUE(Logged("stage_demo"));
+  EXPECT_FALSE(Logged("stage_started"));
+  EXPECT_EQ(gm->GetStageCounter(), 1);
+  engine::Node* demo = GameSupport::Find(GameSupport::OBJECT_DEMO);
+  ASSERT_NE(demo, nullptr);
+  EXPECT_TRUE(demo->ActiveSelf());
+  EXPECT_FALSE(GameSupport::Find(GameSupport::OBJECT_DEMO_MODE)->ActiveSelf());
+
+  gm->GoToState(AppState::StageStartNext, true, 0);
+  Run(0.1);
+  EXPECT_FALSE(gm->IsDemo);
+  EXPECT_EQ(gm->GetStage(), 1);
+  EXPECT_EQ(gm->GetStageCounter(), 2);
+}
+
+TEST_F(GameManagerTest, LobbyWithoutAGameTypeDoesNothingAndMainMenuAbandonsATournament) {
+  gm->GoToState(AppState::GameLobby, true, 0);
+  Run(0.1);
+  EXPECT_EQ(gm->GetState(), AppState::MainMenu);
+  EXPECT_EQ(app->World().ActiveScene(), static_cast<int>(Scene::MainMenu));
+
+  gm->GoToState(AppState::Playoffs, true, 0);
+  Run(0.1);
+  EXPECT_EQ(gm->GetGameType(), GameType::Tournament);
+  EXPECT_NE(gm->PlayoffState, PlayoffState::Start);
+  gm->GoToState(AppState::GameModes, true, 0);
+  Run(0.1);
+  EXPECT_NE(gm->PlayoffState, PlayoffState::Start);  // going through the modes keeps the bracket
+  gm->GoToState(AppState::MainMenu, true, 0);
+  Run(0.1);
+  EXPECT_EQ(gm->PlayoffState, PlayoffState::Start);
+  gm->GoToState(AppState::GameLobby, true, 0);
+  Run(0.1);
+  EXPECT_EQ(gm->GetState(), AppState::Playoffs);
+}
+
+TEST_F(GameManagerTest, GameTimeFollowUpsWaitOutAPauseRealTimeOnesDoNot) {
+  int game = 0, real = 0;
+  gm->StartRoutine(GameManager::ActionAfterWaitTime(2, [&] { ++game; }));
+  gm->StartRoutine(GameManager::ActionAfterWaitRealTime(2, [&] { ++real; }));
+  app->World().SetTimeScale(0);
+  Run(5);
+  EXPECT_EQ(game, 0);
+  EXPECT_EQ(real, 1);
+  app->World().SetTimeScale(1);
+  Run(1.9);
+  EXPECT_EQ(game, 0);
+  Run(0.2);
+  EXPECT_EQ(game, 1);
+}
+
+TEST_F(GameManagerTest, ControllerFollowUpsSurviveSceneLoadsUntilTheNextStageStart) {
+  int onController = 0, onStage = 0;
+  PlayStage(0);
+  gm->StartRoutine(GameManager::ActionAfterWaitTime(1, [&] { ++onController; }));
+  StageRoot()->GetComponent<Game>()->StartRoutine(GameManager::ActionAfterWaitTime(1, [&] { ++onStage; }));
+  gm->GoToState(AppState::Settings, true, 0);  // a scene load destroys the stage, not the controller
+  Run(1.5);
+  EXPECT_EQ(onController, 1);
+  EXPECT_EQ(onStage, 0);
+
+  PlayStage(0);
+  gm->StartRoutine(GameManager::ActionAfterWaitTime(1, [&] { ++onController; }));
+  gm->GoToState(AppState::StageRepeat, true, 0);
+  Run(1.5);
+  EXPECT_EQ(onController, 1);
+}
+
+TEST_F(GameManagerTest, TriesAndWinnerRules) {
+  PlayStage(0);
+  EXPECT_EQ(gm->GetTryiesCount(), 5);
+  EXPECT_TRUE(gm->CanTry(4, 5));
+  EXPECT_FALSE(gm->CanTry(5, 5));
+  EXPECT_EQ(gm->GetWinner(CommandType::Opponent), CommandType::Opponent);
+}
+
+}  // namespace
