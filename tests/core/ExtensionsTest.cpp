@@ -420,3 +420,31 @@ TEST(ComponentExtensionTest, TextAndLayerGoThroughFieldTables) {
 }
 
 }  // namespace
+
+#include "core/TimelineExtension.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+
+namespace {
+
+TEST(TimelineExtensionTest, BindsTracksByNameAndLeavesOthers) {
+  engine::RegisterAnimationTypes();
+  engine::Resources resources(RR_TEST_FIXTURES "/animation");
+  engine::World world(&resources);
+  engine::Node* stage = world.CreateNode("Stage");
+  auto* director = stage->AddComponent<engine::PlayableDirector>();
+  director->Timeline = resources.Load<engine::TimelineAsset>("Timelines/Demo");
+  ASSERT_TRUE(director->Timeline);
+  engine::Node* goalie = world.CreateNode("Goalie");
+  director->SetBinding("Goalie", goalie);
+  engine::Node* puck = world.CreateNode("Puck");
+  auto* puckComponent = puck->AddComponent<engine::PlayableDirector>();
+  rr::TimelineExtension::BindTimelineTracks(director, {{"Puck", puckComponent}, {"Hint", nullptr}, {"Elsewhere", puckComponent}});
+  EXPECT_EQ(director->GetBinding("Puck"), puck);
+  EXPECT_EQ(director->GetBinding("Hint"), nullptr);
+  EXPECT_EQ(director->GetBinding("Goalie"), goalie);
+  rr::TimelineExtension::BindTimelineTracks(nullptr, {});  // an empty timeline does nothing
+}
+
+}  // namespace
