@@ -7,6 +7,8 @@
 #include "core/GameSupport.h"
 #include "flow/GameManager.h"
 #include "gameplay/Game.h"
+#include "gameplay/Player.h"
+#include "gameplay/Puck.h"
 #include "teams/CommandManager.h"
 
 namespace rr {
@@ -19,6 +21,8 @@ void RegisterGameTypes() {
   RegisterType<CommandManager>();
   RegisterType<GameSupport>();
   RegisterType<Game>();
+  RegisterType<Player>();
+  RegisterType<Puck>();
   RegisterType<AppSettings>();
   RegisterType<DataLists>();
 }
