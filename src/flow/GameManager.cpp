@@ -9,6 +9,7 @@
 #include "config/RemoteConfig.h"
 #include "core/ArrayExtension.h"
 #include "core/ComponentExtension.h"
+#include "core/EventManager.h"
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
 #include "core/StringExtension.h"
@@ -51,6 +52,8 @@ GameManager::GameManager()
 
 GameManager::~GameManager() = default;
 
+void GameManager::Reflect(engine::Fields<GameManager>& f) { f.Method("Pause", &GameManager::Pause); }
+
 void GameManager::Awake() {
   if (engine::World* w = GetWorld()) w->DontDestroyOnLoad(GetNode());
 }
@@ -58,13 +61,53 @@ void GameManager::Awake() {
 void GameManager::Start() {
   engine::Log("LOAD");
   LoadStageCounter();
-  // The analytics check may block: it runs on a worker and only sets the flag.
-  if (engine::AnalyticsService* analytics = AppServices::Get().analytics) {
-    analyticsCheck_ = std::jthread([this, analytics] {
-      if (analytics->CheckAvailable()) isAnalyticsInit = true;
-    });
+  // The analytics check may block: it runs on a worker; its completion sets the flag and logs
+  // the start event. The menu does not wait for it.
+  try {
+    if (engine::AnalyticsService* analytics = AppServices::Get().analytics) {
+      analyticsCheck_ = std::jthread([this, analytics] {
+        if (!analytics->CheckAvailable()) {
+          engine::Log("Analytics not available");
+          return;
+        }
+        isAnalyticsInit = true;
+        std::string name;
+        for (char ch : std::string(PRODUCT_NAME)) {
+          if (ch == ' ') name += '_';
+          else if (ch == '&') name += "_and_";
+          else name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
+        LogAnalyticsEvent("start_" + name);
+      });
+    }
+  } catch (const std::exception& e) {
+    if (auto* bus = EventManager::InstanceIfAny())
+      bus->Raise(EventKey::OnAppError, MakeArgs(std::string(e.what())), false);
   }
   GoToState(AppState::MainMenu, true, 0);
+}
+
+void GameManager::Pause() {
+  if (!CanPaused) return;
+  IsPaused = !IsPaused;
+  if (auto* w = GetWorld()) w->SetTimeScale(IsPaused ? 0.f : 1.f);
+  if (IsPaused) {
+    if (IsDemo) Activate(GameSupport::OBJECT_PAUSE_BUTTONS_DEMO);
+    else if (gameType == GameType::Tournament) Activate(GameSupport::OBJECT_PAUSE_BUTTONS_TOURNAMENT);
+    else if (gameType == GameType::LegendaryGame) Activate(GameSupport::OBJECT_PAUSE_BUTTONS_LG);
+    else if (gameType == GameType::Stages) Activate(GameSupport::OBJECT_PAUSE_BUTTONS_STAGES);
+    Activate(GameSupport::OBJECT_PAUSE_DIALOG);
+  } else if (engine::Node* dialog = GameSupport::Find(GameSupport::OBJECT_PAUSE_DIALOG)) {
+    dialog->SetActive(false);
+  }
+}
+
+void GameManager::OnPause(bool pauseStatus) {
+  if (!CanPaused) {
+    if (auto* w = GetWorld()) w->SetTimeScale(pauseStatus ? 0.f : 1.f);
+  } else if (!IsPaused) {
+    Pause();
+  }
 }
 
 void GameManager::OnDestroy() {

@@ -33,10 +33,18 @@ class GameManager : public Singleton<GameManager> {
 
   GameManager();
   ~GameManager() override;
+  static void Reflect(engine::Fields<GameManager>& f);
 
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool pauseStatus) override { OnPause(pauseStatus); }
+
+  // The user pause: toggles while a stage may be paused. And the platform's background/foreground.
+  void Pause();
+  void OnPause(bool pauseStatus);
+  // The display name the analytics start event is made from.
+  static constexpr const char* PRODUCT_NAME = "Ricochet Rink";
 
   // The only way to change screens.
   void GoToState(AppState state, bool isChangeState = true, int counter = 0);

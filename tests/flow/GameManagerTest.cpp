@@ -28,6 +28,8 @@ class GameManagerTest : public ::testing::Test {
     ASSERT_NE(gm, nullptr);
     for (int i = 0; i < 200 && !gm->IsAnalyticsInit(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(gm->IsAnalyticsInit());
+    for (int i = 0; i < 200 && app->Analytics().Events().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    startEvents = app->Analytics().Events();
     app->Analytics().Clear();
   }
   void TearDown() override {
@@ -54,6 +56,7 @@ class GameManagerTest : public ::testing::Test {
   }
 
   std::filesystem::path dataDir;
+  std::vector<std::string> startEvents;
   std::unique_ptr<Application> app;
   GameManager* gm = nullptr;
 };
@@ -198,6 +201,46 @@ TEST_F(GameManagerTest, TriesAndWinnerRules) {
   EXPECT_TRUE(gm->CanTry(4, 5));
   EXPECT_FALSE(gm->CanTry(5, 5));
   EXPECT_EQ(gm->GetWinner(CommandType::Opponent), CommandType::Opponent);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameManagerTest, StartUpLogsTheProductStartEventOnceAnalyticsIsAvailable) {
+  EXPECT_EQ(startEvents, std::vector<std::string>{"start_ricochet_rink"});
+}
+
+TEST_F(GameManagerTest, PauseTogglesDuringAStageOnlyAndBackgroundAlwaysPausesAStage) {
+  gm->Pause();  // on the menu: not pausable
+  EXPECT_FALSE(gm->IsPaused);
+  gm->OnPause(true);  // background on a menu stops game time
+  EXPECT_EQ(app->World().TimeScale(), 0.f);
+  gm->OnPause(false);
+  EXPECT_EQ(app->World().TimeScale(), 1.f);
+
+  PlayStage(0);
+  engine::Node* dialog = GameSupport::Find(GameSupport::OBJECT_PAUSE_DIALOG);
+  ASSERT_NE(dialog, nullptr);
+  gm->Pause();
+  EXPECT_TRUE(gm->IsPaused);
+  EXPECT_EQ(app->World().TimeScale(), 0.f);
+  EXPECT_TRUE(dialog->ActiveSelf());
+  gm->Pause();
+  EXPECT_FALSE(gm->IsPaused);
+  EXPECT_EQ(app->World().TimeScale(), 1.f);
+  EXPECT_FALSE(dialog->ActiveSelf());
+
+  app->World().BroadcastApplicationPause(true);
+  app->World().BroadcastApplicationPause(false);
+  EXPECT_TRUE(gm->IsPaused);  // back from the background: the pause dialog waits for the user
+  EXPECT_TRUE(dialog->ActiveSelf());
+  app->World().BroadcastApplicationPause(true);
+  EXPECT_TRUE(gm->IsPaused);
+
+  gm->GoToState(AppState::StageClear, true, 0);  // the outcome clears CanPaused
+  gm->Pause();
+  EXPECT_TRUE(gm->IsPaused);
 }
 
 }  // namespace
