@@ -184,6 +184,20 @@ bool PlayableDirector::EvaluateTracks(const TimelineAsset& tl, bool restarted, i
   return true;
 }
 
+void PlayableDirector::RewindTo(const TimelineAsset& tl, double time) {
+  time_ = time;
+  fresh_ = false;
+  // Animation tracks pick up from there, so their events between are not lost.
+  for (size_t i = 0; i < tl.Tracks.size() && i < runs_.size(); ++i) {
+    const TimelineTrack& track = tl.Tracks[i];
+    if (track.Kind != TimelineTrackKind::Animation) continue;
+    runs_[i] = TrackRun{};
+    for (size_t k = 0; k < track.Clips.size(); ++k)
+      if (track.Clips[k].Start <= time + kPlayheadEpsilon)
+        runs_[i] = {static_cast<int>(k), std::max(0.0, (time - track.Clips[k].Start) * track.Clips[k].Speed)};
+  }
+}
+
 void PlayableDirector::Step(double seconds) {
   if (!playing_ || paused_) return;
   TimelineAsset* tl = Timeline.Get();
@@ -216,7 +230,11 @@ void PlayableDirector::Step(double seconds) {
   if (!EvaluateTracks(*tl, wrapped, pass, pending)) return;
   std::stable_sort(pending.begin(), pending.end(),
                    [](const Pending& a, const Pending& b) { return a.pass != b.pass ? a.pass < b.pass : a.time < b.time; });
+  int pausedPass = -1;
+  double pausedAt = 0;
   for (const Pending& p : pending) {
+    // Paused by an operation: the rest of that moment still happens, later ones wait.
+    if (pausedPass >= 0 && (p.pass != pausedPass || p.time > pausedAt + kPlayheadEpsilon)) break;
     const TimelineTrack& track = tl->Tracks[p.track];
     Node* node = GetBinding(track.Name);
     if (!node) continue;
@@ -228,6 +246,14 @@ void PlayableDirector::Step(double seconds) {
     }
     // The operation may have stopped, restarted or destroyed this director.
     if (!IsAlive() || serial_ != serial) return;
+    if (paused_ && pausedPass < 0) {
+      pausedPass = p.pass;
+      pausedAt = p.time;
+    }
+  }
+  if (pausedPass >= 0) {
+    RewindTo(*tl, pausedAt);
+    return;
   }
 
   if (!reachedEnd) return;

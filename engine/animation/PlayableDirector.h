@@ -55,6 +55,7 @@ class PlayableDirector : public Component {
   void Play(TimelineAsset* timeline);
   // Stops and rewinds; nothing is undone.
   void Stop();
+  // Called by a signal's operation, the signals of later moments in the same step wait too.
   void Pause();
   void Resume();
   bool IsPlaying() const { return playing_ && !paused_; }
@@ -90,6 +91,7 @@ class PlayableDirector : public Component {
 
   void Step(double seconds);
   void Restart();
+  void RewindTo(const TimelineAsset& tl, double time);
   void CollectSignals(const TimelineAsset& tl, double from, double to, bool includeFrom, int pass,
                       std::vector<Pending>& out);
   bool EvaluateTracks(const TimelineAsset& tl, bool restarted, int pass, std::vector<Pending>& events);

@@ -41,6 +41,7 @@ void AnimPuppet::SetJoystickDegrees(float degrees) {
 void AnimPuppet::Note(const std::string& what) {
   engine::World* w = GetWorld();
   Journal().push_back({GetNode()->Name() + "." + what, w ? w->Now() : 0.0});
+  if (onCall) onCall(what);
 }
 
 std::vector<std::string>& Recorder::Journal() {

@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the game's sprites and pucks: fields of every kind to animate, operations that
 // note when they were called.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class AnimPuppet : public engine::Component {
   bool Lit = false;
   int Frame = 0;
   std::string Caption;
+  std::function<void(const std::string& what)> onCall;  // runs after a call is noted
 
   void Hit() { Note("Hit()"); }
   void Say(std::string text) { Note("Say(" + text + ")"); }

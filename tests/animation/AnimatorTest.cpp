@@ -77,9 +77,9 @@ TEST_F(AnimatorTest, AClipMovesAChildAlongItsKeysInterpolatingOnlyFloatValues) {
 }
 
 TEST_F(AnimatorTest, EventsFireOncePerCrossingAlsoAcrossLoopsWhateverTheStep) {
-  // 2.6 s of a one-second looping clip with events at 0 and 0.25 (listed the other way round).
-  const std::vector<std::string> expected = {"Arm.Say(loop)", "Arm.Hit()", "Arm.Say(loop)",
-                                             "Arm.Hit()", "Arm.Say(loop)", "Arm.Hit()"};
+  // 2.6 s of a one-second looping clip with events at 0.25, 0 and 1 (its end, not its start).
+  const std::vector<std::string> expected = {"Arm.Say(loop)", "Arm.Hit()", "Arm.Say(end)", "Arm.Say(loop)",
+                                             "Arm.Hit()",     "Arm.Say(end)", "Arm.Say(loop)", "Arm.Hit()"};
   for (float step : {0.05f, 0.65f, 2.6f}) {
     SCOPED_TRACE("step " + std::to_string(step));
     anim_test::ClearJournals();
@@ -92,6 +92,16 @@ TEST_F(AnimatorTest, EventsFireOncePerCrossingAlsoAcrossLoopsWhateverTheStep) {
     for (int i = 0; i < frames; ++i) w.Frame(step);
     EXPECT_EQ(AnimPuppet::Calls(), expected);
   }
+}
+
+TEST_F(AnimatorTest, AnEventThatDestroysTheFigureEndsItsEvaluation) {
+  Node* rig = Rig("Animations/Slider");
+  rig->FindChild("Arm")->GetComponent<AnimPuppet>()->onCall = [&](const std::string& what) {
+    if (what == "Hit()") world.Destroy(rig);
+  };
+  world.Frame(2.6f);  // one step over several loops' events
+  world.Frame(0.05f);
+  EXPECT_EQ(AnimPuppet::Calls(), (std::vector<std::string>{"Arm.Say(loop)", "Arm.Hit()"}));
 }
 
 TEST_F(AnimatorTest, TransitionsFollowBoolsTriggersAndExitTime) {
@@ -129,6 +139,21 @@ TEST_F(AnimatorTest, ATriggerWaitsUntilATransitionTakesItAndIsConsumedThen) {
   EXPECT_FALSE(anim->GetBool("Hit"));
   Step(20);  // back in Idle, where the any-state transition would take a trigger left set
   EXPECT_EQ(State(fig), "Idle");
+
+  // A transition from any state does not restart its own target: the trigger waits for Idle.
+  anim->SetTrigger("Hit");
+  Step(4);
+  anim->SetTrigger("Hit");
+  Step();
+  EXPECT_EQ(State(fig), "HitByPuck");
+  EXPECT_NEAR(anim->GetCurrentStateInfo().normalizedTime, 0.5, 1e-4);  // 0.2 s, not restarted
+  EXPECT_TRUE(anim->GetBool("Hit"));
+  Step(4);
+  EXPECT_EQ(State(fig), "Idle");  // 0.4 s: back, and
+  Step();
+  EXPECT_EQ(State(fig), "HitByPuck");  // straight into the waiting hit
+  EXPECT_FALSE(anim->GetBool("Hit"));
+  Step(9);
 
   // Nothing out of Victory tests "Swing": it stays set until Idle takes it.
   anim->SetBool("Happy", true);
@@ -221,6 +246,9 @@ TEST_F(AnimatorTest, BehavioursSeeEnterAndExitInOrderWithOneInstancePerAnimatorA
   EXPECT_NE(who[0], who[1]);  // B has its own
   EXPECT_NE(who[2], who[3]);  // and so has each state
   (void)b;
+
+  a->GetComponent<Animator>()->SetController(resources.Load<AnimatorController>("Animations/Slider"));
+  EXPECT_EQ(Recorder::Journal().back(), "A exit Idle #2");  // leaving a controller leaves its state
 }
 
 TEST_F(AnimatorTest, ACrossFadeBlendsTheStatesAndTheOldOneExitsWhenItEnds) {

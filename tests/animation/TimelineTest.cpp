@@ -125,6 +125,23 @@ TEST_F(TimelineTest, PauseAndTimeScaleZeroHoldItAndStopEndsIt) {
   EXPECT_EQ(finished, 0);  // stopping is not finishing
 }
 
+TEST_F(TimelineTest, AnOperationThatPausesTheDirectorHoldsTheRestOfTheStep) {
+  // A frame from 0.8 to 1.6 s crosses PointerUp (1.0), the hand's tap (1.25) and WaitPosition (1.5).
+  director->UpdateMode = DirectorUpdateMode::Frame;
+  demo->FindChild("Puck")->GetComponent<AnimPuppet>()->onCall = [&](const std::string& what) {
+    if (what == "PointerUp()") director->Pause();
+  };
+  director->Play();
+  Run(1.6f, 0.8f);
+  EXPECT_EQ(AnimPuppet::Calls().back(), "Puck.PointerUp()");
+  EXPECT_NEAR(director->Time(), 1.0, 1e-5);
+  director->Resume();
+  Run(0.8f, 0.8f);
+  EXPECT_EQ(AnimPuppet::Calls(), (std::vector<std::string>{"Puck.SetJoystickDegrees(210.0)", "Puck.Backswing()",
+                                                           "Goalie.Backswing()", "Puck.PointerUp()",
+                                                           "Hand.Say(tap)", "Puck.WaitPosition()"}));
+}
+
 TEST_F(TimelineTest, WrapModesDecideWhatHappensAtTheEnd) {
   struct Case {
     DirectorWrapMode mode;
