@@ -1,14 +1,10 @@
 #pragma once
-// The language the game speaks now, as a code such as "en_EN" or "ru_RU".
+// The language the game speaks now, as a code: "en_EN" or "ru_RU".
 #include <string>
-
-#include "core/Prefs.h"
 
 namespace rr {
 
-inline std::string CurrentLanguageCode() {
-  std::string stored = Prefs::GetString(Prefs::LANGUAGE, "");
-  return stored.empty() ? "en_EN" : stored;
-}
+// The message catalogue's current language (creating the catalogue if it does not exist yet).
+std::string CurrentLanguageCode();
 
 }  // namespace rr

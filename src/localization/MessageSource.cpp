@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/core/World.h"
+#include "localization/Localization.h"
+
 namespace rr {
 namespace {
 
@@ -13,6 +16,9 @@ MessageLookup& Source() {
 }  // namespace
 
 std::string GetMessage(const std::string& key) {
+  // Language files are read through the world's resources; before there is a world, creating
+  // the catalogue would leave it empty for the whole run.
+  if (!Source() && engine::World::Current()) Localization::Instance();
   if (const MessageLookup& source = Source()) {
     if (std::optional<std::string> text = source(key)) return *std::move(text);
   }

@@ -1,7 +1,7 @@
 #pragma once
-// The one door to translated text. The message catalogue installs itself here once it is
-// loaded; until then (and for keys it does not know) a key reads as itself, so screens still
-// show something recognisable.
+// The one door to translated text. The message catalogue installs itself here when it is
+// created; the first lookup in a running world creates it. Without a world (or after the
+// source was removed) a key reads as itself, so screens still show something recognisable.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,0 +1,16 @@
+#pragma once
+// The language screen; its back button returns to the settings.
+#include "engine/core/Component.h"
+
+namespace rr {
+
+class LanguageScreen : public engine::Component {
+  RR_OBJECT(LanguageScreen, engine::Component)
+
+ public:
+  static void Reflect(engine::Fields<LanguageScreen>& f);
+
+  void Back();
+};
+
+}  // namespace rr
