@@ -7,6 +7,7 @@
 #include "core/GameSupport.h"
 #include "flow/GameManager.h"
 #include "gameplay/Game.h"
+#include "localization/LocalizationTypes.h"
 #include "gameplay/Player.h"
 #include "gameplay/Puck.h"
 #include "teams/CommandManager.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
   RegisterType<Puck>();
   RegisterType<AppSettings>();
   RegisterType<DataLists>();
+  RegisterLocalizationTypes();
 }
 
 }  // namespace rr
