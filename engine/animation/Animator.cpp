@@ -377,21 +377,22 @@ void Animator::SampleState(int layer, const Playback& p, Pose& out) {
 }
 
 void Animator::ApplyPose() {
-  pose_.Clear();
+  // Local: applying runs callbacks (activation), which may ask this animator for a pose again.
+  Pose pose, layerPose, nextPose;
   for (size_t l = 0; l < layers_.size(); ++l) {
     const LayerRun& run = layers_[l];
     if (run.current.state < 0) continue;
-    layerPose_.Clear();
-    SampleState(static_cast<int>(l), run.current, layerPose_);
+    layerPose.Clear();
+    SampleState(static_cast<int>(l), run.current, layerPose);
     if (run.next.state >= 0) {
-      nextPose_.Clear();
-      SampleState(static_cast<int>(l), run.next, nextPose_);
+      nextPose.Clear();
+      SampleState(static_cast<int>(l), run.next, nextPose);
       const float w = run.blendDuration > 0 ? static_cast<float>(std::clamp(run.blendElapsed / run.blendDuration, 0.0, 1.0)) : 1.f;
-      layerPose_.BlendTowards(nextPose_, w);
+      layerPose.BlendTowards(nextPose, w);
     }
-    pose_.Override(layerPose_);
+    pose.Override(layerPose);
   }
-  pose_.Apply();
+  pose.Apply();
 }
 
 void Animator::Update() {

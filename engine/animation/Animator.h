@@ -109,7 +109,6 @@ class Animator : public Component {
   mutable uint64_t generation_ = 0;  // bumped when the runtime is rebuilt
   mutable bool dirty_ = true;        // something to apply even without time passing
   mutable ClipBindings bindings_;
-  Pose pose_, layerPose_, nextPose_;
 };
 
 }  // namespace engine

@@ -112,10 +112,10 @@ std::vector<std::string> PlayableDirector::OutputTrackNames() const {
   return names;
 }
 
-Node* PlayableDirector::BoundNode(const TimelineTrack& track) {
+Node* PlayableDirector::BoundNode(const TimelineAsset& tl, const TimelineTrack& track) {
   Node* node = GetBinding(track.Name);
   if (!node && warned_.insert(track.Name).second)
-    LogWarning("Timeline '" + Timeline->Name() + "' on '" + GetNode()->Path() + "': nothing bound to track '" +
+    LogWarning("Timeline '" + tl.Name() + "' on '" + GetNode()->Path() + "': nothing bound to track '" +
                track.Name + "'");
   return node;
 }
@@ -136,7 +136,7 @@ void PlayableDirector::CollectSignals(const TimelineAsset& tl, double from, doub
         any = true;
       }
     }
-    if (any) BoundNode(track);  // reports an unbound track once
+    if (any) BoundNode(tl, track);  // reports an unbound track once
   }
 }
 
@@ -147,7 +147,7 @@ bool PlayableDirector::EvaluateTracks(const TimelineAsset& tl, bool restarted, i
   for (size_t i = 0; i < tl.Tracks.size(); ++i) {
     const TimelineTrack& track = tl.Tracks[i];
     if (track.Kind == TimelineTrackKind::Signal) continue;
-    Node* node = BoundNode(track);
+    Node* node = BoundNode(tl, track);
     if (!node) continue;
     if (track.Kind == TimelineTrackKind::Activation) {
       const bool on = t >= track.Start && t < track.End;
@@ -166,9 +166,9 @@ bool PlayableDirector::EvaluateTracks(const TimelineAsset& tl, bool restarted, i
       continue;
     }
     const double local = std::max(0.0, (t - track.Clips[c].Start) * track.Clips[c].Speed);
-    pose_.Clear();
-    bindings_.For(*clip, *node).Sample(clip->LocalTime(local), pose_);
-    pose_.Apply();
+    Pose pose;
+    bindings_.For(*clip, *node).Sample(clip->LocalTime(local), pose);
+    pose.Apply();
     if (!unchanged()) return false;
     const bool started = run.clip != c;
     const double before = started ? 0 : run.local;

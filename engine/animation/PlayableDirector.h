@@ -95,7 +95,7 @@ class PlayableDirector : public Component {
   void CollectSignals(const TimelineAsset& tl, double from, double to, bool includeFrom, int pass,
                       std::vector<Pending>& out);
   bool EvaluateTracks(const TimelineAsset& tl, bool restarted, int pass, std::vector<Pending>& events);
-  Node* BoundNode(const TimelineTrack& track);
+  Node* BoundNode(const TimelineAsset& tl, const TimelineTrack& track);
 
   bool playing_ = false;
   bool paused_ = false;
@@ -106,7 +106,6 @@ class PlayableDirector : public Component {
   std::vector<TrackRun> runs_;
   std::set<std::string> warned_;
   ClipBindings bindings_;
-  Pose pose_;
 };
 
 }  // namespace engine
