@@ -1,0 +1,455 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+int Degrees(Vec2 v) {
+  int d = static_cast<int>(std::lround(std::atan2(v.y, v.x) * kRadToDeg));
+  return ((d % 360) + 360) % 360;
+}
+
+struct Bounds {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  void Add(Vec2 p) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  bool Overlaps(const Viewport& vp) const { return x1 > vp.x && y1 > vp.y && x0 < vp.x + vp.w && y0 < vp.y + vp.h; }
+};
+
+// Depth first, active nodes only, enabled components in order.
+template <class Fn>
+void Walk(const Node& node, Fn& fn) {
+  if (!node.IsAlive() || !node.ActiveSelf()) return;
+  for (auto& c : node.ComponentsRaw())
+    if (c->IsAlive() && c->Enabled()) fn(c.get());
+  for (auto& child : node.ChildrenRaw()) Walk(*child, fn);
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assetRoot)
+    : renderer_(renderer), assetRoot_(std::move(assetRoot)), sprites_(renderer), texts_(renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  sprites_.SetBakeTints(software_);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height, std::filesystem::path assetRoot) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    LogError(std::string("No offscreen surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) {
+    LogError(std::string("No software renderer: ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  auto out = std::make_unique<SdlRenderer>(r, std::move(assetRoot));
+  out->ownSurface_ = surface;
+  out->ownsRenderer_ = true;
+  out->present_ = false;
+  return out;
+}
+
+SdlRenderer::~SdlRenderer() {
+  // Textures belong to the renderer: free them before it goes.
+  sprites_.Clear();
+  texts_.Clear();
+  if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
+  if (ownSurface_) SDL_FreeSurface(ownSurface_);
+}
+
+void SdlRenderer::SetSortingLayers(std::vector<std::string> names) {
+  if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+  layers_ = std::move(names);
+  layerIndex_.clear();
+  for (size_t i = 0; i < layers_.size(); ++i) layerIndex_.emplace(layers_[i], static_cast<int>(i));
+}
+
+int SdlRenderer::SortingLayerIndex(const std::string& name) {
+  if (auto it = layerIndex_.find(name); it != layerIndex_.end()) return it->second;
+  if (std::find(unknownLayers_.begin(), unknownLayers_.end(), name) == unknownLayers_.end()) {
+    unknownLayers_.push_back(name);
+    LogWarning("Unknown sorting layer '" + name + "', drawn as Default");
+  }
+  return layerIndex_["Default"];
+}
+
+void SdlRenderer::OutputSize(int* width, int* height) const {
+  *width = *height = 0;
+  if (SDL_Texture* target = SDL_GetRenderTarget(renderer_)) SDL_QueryTexture(target, nullptr, nullptr, width, height);
+  else SDL_GetRendererOutputSize(renderer_, width, height);
+}
+
+Viewport SdlRenderer::CurrentViewport() const {
+  int w, h;
+  OutputSize(&w, &h);
+  return FitAspect(w, h);
+}
+
+void SdlRenderer::Render(World& world) {
+  if (!drawing_) return;
+  Draw(world);
+  if (present_) SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::Draw(World& world) {
+  std::filesystem::path root = assetRoot_;
+  if (root.empty() && world.GetResources()) root = world.GetResources()->Root();
+  sprites_.SetRoot(root);
+  texts_.SetRoot(root);
+  stats_ = {};
+
+  int outW, outH;
+  OutputSize(&outW, &outH);
+  const Viewport vp = FitAspect(outW, outH);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  // Black bars; the picture itself is filled below (a full clear would touch every pixel twice).
+  if (vp.w < outW || vp.h < outH) {
+    const int x = static_cast<int>(vp.x), y = static_cast<int>(vp.y), w = static_cast<int>(vp.w),
+              h = static_cast<int>(vp.h);
+    const SDL_Rect bars[4] = {{0, 0, outW, y}, {0, y + h, outW, outH - y - h}, {0, y, x, h}, {x + w, y, outW - x - w, h}};
+    SDL_RenderFillRects(renderer_, bars, 4);
+  }
+
+  Camera* camera = nullptr;
+  items_.clear();
+  int index = 0;
+  auto collect = [&](Component* c) {
+    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+      items_.push_back({SortingLayerIndex(s->SortingLayer), s->OrderInLayer, index++, c, false});
+    } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
+      items_.push_back({SortingLayerIndex(l->SortingLayer), l->OrderInLayer, index++, c, true});
+    } else if (!camera) {
+      camera = dynamic_cast<Camera*>(c);
+    }
+  };
+  for (Node* root : world.Roots()) Walk(*root, collect);
+
+  const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w),
+                      static_cast<int>(vp.h)};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.index < b.index;
+  });
+  const CameraView view = camera ? camera->ViewFor(vp) : CameraView{};
+  // The bottom sprite (the rink) usually hides most of the background: fill only what shows.
+  SpriteDraw first;
+  bool firstPlanned = false;
+  int coverTop = 0, coverBottom = 0;
+  if (camera && !items_.empty() && !items_[0].line)
+    firstPlanned = PlanSprite(*static_cast<SpriteRenderer*>(items_[0].component), view, vp, &first);
+  const SDL_Color bg = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  if (firstPlanned && CoveredRows(first, vp, &coverTop, &coverBottom)) {
+    const SDL_Rect open[2] = {{clip.x, clip.y, clip.w, coverTop - clip.y},
+                              {clip.x, coverBottom, clip.w, clip.y + clip.h - coverBottom}};
+    for (const SDL_Rect& r : open)
+      if (r.h > 0) SDL_RenderFillRect(renderer_, &r);
+  } else {
+    SDL_RenderFillRect(renderer_, &clip);
+  }
+  for (size_t i = 0; camera && i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    if (item.line) {
+      DrawLine(*static_cast<LineRenderer*>(item.component), view);
+      continue;
+    }
+    if (i == 0) {
+      if (firstPlanned) DrawPlanned(first);
+      continue;
+    }
+    SpriteDraw draw;
+    if (PlanSprite(*static_cast<SpriteRenderer*>(item.component), view, vp, &draw)) DrawPlanned(draw);
+  }
+  for (Canvas* canvas : CollectCanvases(world)) DrawCanvas(*canvas, vp);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  sprites_.EndFrame();
+  texts_.EndFrame();
+}
+
+namespace {
+// Within a pixel of the texture's own size: copy it pixel for pixel, on whole pixels (a stretch
+// by a fraction of a pixel costs a filtered blit and blurs).
+bool Snap(const SpriteTexture& tex, SDL_FRect* dst) {
+  if (std::abs(dst->w - tex.width) >= 1 || std::abs(dst->h - tex.height) >= 1) return false;
+  *dst = {std::round(dst->x + (dst->w - tex.width) * 0.5f), std::round(dst->y + (dst->h - tex.height) * 0.5f),
+          static_cast<float>(tex.width), static_cast<float>(tex.height)};
+  return true;
+}
+}  // namespace
+
+bool SdlRenderer::CoveredRows(const SpriteDraw& d, const Viewport& vp, int* top, int* bottom) {
+  if (d.quad || d.flip != SDL_FLIP_NONE || d.color.a != 255 || !d.tex.texture) return false;
+  SDL_FRect dst = d.dst;
+  if (!Snap(d.tex, &dst) || dst.x + d.tex.opaqueLeft > vp.x || dst.x + d.tex.opaqueRight < vp.x + vp.w)
+    return false;
+  *top = std::max(static_cast<int>(vp.y), static_cast<int>(dst.y) + d.tex.opaqueTop);
+  *bottom = std::min(static_cast<int>(vp.y + vp.h), static_cast<int>(dst.y) + d.tex.opaqueBottom);
+  return *bottom > *top;
+}
+
+void SdlRenderer::Copy(const SpriteTexture& tex, const SDL_FRect& where, SDL_Color color, int flip) {
+  SDL_SetTextureColorMod(tex.texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(tex.texture, color.a);
+  SDL_FRect dst = where;
+  const bool unscaled = Snap(tex, &dst);
+  if (color.a == 255 && flip == SDL_FLIP_NONE && unscaled && !tex.Opaque() &&
+      tex.OpaqueArea() * 4 >= tex.width * tex.height) {
+    // Blend only around the opaque rectangle; the rectangle itself is a plain copy.
+    const int l = tex.opaqueLeft, r = tex.opaqueRight, t = tex.opaqueTop, b = tex.opaqueBottom;
+    const SDL_Rect parts[5] = {{0, 0, tex.width, t}, {0, b, tex.width, tex.height - b}, {0, t, l, b - t},
+                               {r, t, tex.width - r, b - t}, {l, t, r - l, b - t}};
+    for (int i = 0; i < 5; ++i) {
+      const SDL_Rect& src = parts[i];
+      if (src.w <= 0 || src.h <= 0) continue;
+      SDL_SetTextureBlendMode(tex.texture, i == 4 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      const SDL_FRect part{dst.x + src.x, dst.y + src.y, static_cast<float>(src.w), static_cast<float>(src.h)};
+      SDL_RenderCopyF(renderer_, tex.texture, &src, &part);
+    }
+    return;
+  }
+  SDL_SetTextureBlendMode(tex.texture, tex.Opaque() && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
+  else SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::DrawPlanned(const SpriteDraw& d) {
+  ++stats_.sprites;
+  if (!d.quad && d.angle == 0) {
+    Copy(d.tex, d.dst, d.color, d.flip);
+    return;
+  }
+  if (!d.quad) {
+    SDL_SetTextureColorMod(d.tex.texture, d.color.r, d.color.g, d.color.b);
+    SDL_SetTextureAlphaMod(d.tex.texture, d.color.a);
+    SDL_SetTextureBlendMode(d.tex.texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(renderer_, d.tex.texture, nullptr, &d.dst, d.angle, nullptr,
+                      static_cast<SDL_RendererFlip>(d.flip));
+    return;
+  }
+  SDL_SetTextureBlendMode(d.tex.texture, SDL_BLENDMODE_BLEND);
+  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, d.tex.texture, d.corners, 4, kQuad, 6);
+}
+
+bool SdlRenderer::PlanSprite(SpriteRenderer& s, const CameraView& view, const Viewport& vp, SpriteDraw* out) {
+  if (s.Sprite.empty()) return false;
+  auto natural = sprites_.NaturalSize(s.Sprite);
+  if (!natural) return false;
+  const SDL_Color color = ToSdl(s.Color);
+  if (color.a == 0) return false;
+  // Baked tints come with the texture; otherwise the copy tints.
+  const SDL_Color bake = sprites_.BakesTints() ? color : kNoTint;
+  out->color = sprites_.BakesTints() ? kNoTint : color;
+  const float ppu = s.PixelsPerUnit > 0 ? s.PixelsPerUnit : 100;
+  const Vec2 size = s.Size.x > 0 && s.Size.y > 0 ? s.Size : *natural / ppu;
+  const Node& node = *s.GetNode();
+  const Vec2 o = node.TransformPoint({0, 0});
+  const Vec2 ex = node.TransformPoint({1, 0}) - o, ey = node.TransformPoint({0, 1}) - o;
+  const float z = node.Position().z;
+  // Local -> screen is affine: origin plus a screen step per local unit along x and y.
+  const Vec2 so = view.Apply(Vec3(o, z));
+  const Vec2 ax = view.Apply(Vec3(o + ex, z)) - so, ay = view.Apply(Vec3(o + ey, z)) - so;
+  const float left = -s.Pivot.x * size.x, right = left + size.x;
+  const float bottom = -s.Pivot.y * size.y, top = bottom + size.y;
+  auto at = [&](float x, float y) { return so + ax * x + ay * y; };
+  // The picture's own corners on screen, flips included.
+  const float px0 = s.FlipX ? right : left, px1 = s.FlipX ? left : right;
+  const float py0 = s.FlipY ? bottom : top, py1 = s.FlipY ? top : bottom;
+  const Vec2 tl = at(px0, py0), tr = at(px1, py0), bl = at(px0, py1), br = at(px1, py1);
+  Bounds b;
+  for (Vec2 p : {tl, tr, br, bl}) b.Add(p);
+  if (!b.Overlaps(vp)) return false;
+  const Vec2 toRight = tr - tl, toDown = bl - tl;
+  const float wpx = toRight.Length(), hpx = toDown.Length();
+  if (wpx < 0.05f || hpx < 0.05f) return false;
+
+  const int rightDeg = Degrees(toRight), downDeg = Degrees(toDown);
+  // Upright (to the nearest degree), maybe mirrored: a straight copy into the bounding box.
+  if ((rightDeg == 0 || rightDeg == 180) && (downDeg == 90 || downDeg == 270)) {
+    out->tex = sprites_.Get(s.Sprite, wpx, hpx, bake);
+    out->flip = (rightDeg == 180 ? SDL_FLIP_HORIZONTAL : 0) | (downDeg == 270 ? SDL_FLIP_VERTICAL : 0);
+    out->dst = {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    return out->tex.texture != nullptr;
+  }
+  const Vec2 c = (tl + br) * 0.5f;
+  if (software_) {
+    // Turned or slanted: drawn turned once into a texture, then copied centred on the quad.
+    out->tex = sprites_.GetTurned(s.Sprite, static_cast<int>(std::lround(wpx)), static_cast<int>(std::lround(hpx)),
+                                  rightDeg, downDeg, bake);
+    if (out->tex.texture) {
+      const float w = static_cast<float>(out->tex.width), h = static_cast<float>(out->tex.height);
+      out->dst = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+      return true;
+    }
+  }
+  // Turned (maybe mirrored), not slanted: a rotated copy. Down is a quarter turn clockwise of
+  // right, or anticlockwise when mirrored.
+  const int turn = ((downDeg - rightDeg) % 360 + 360) % 360;
+  if (turn == 90 || turn == 270) {
+    out->tex = sprites_.Get(s.Sprite, wpx, hpx, bake);
+    out->dst = {c.x - wpx * 0.5f, c.y - hpx * 0.5f, wpx, hpx};
+    out->angle = std::atan2(toRight.y, toRight.x) * kRadToDeg;
+    out->flip = turn == 270 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    return out->tex.texture != nullptr;
+  }
+  out->tex = sprites_.Get(s.Sprite, wpx, hpx);
+  out->quad = true;
+  const Vec2 pts[4] = {tl, tr, br, bl};
+  const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) out->corners[i] = {{pts[i].x, pts[i].y}, color, uv[i]};
+  return out->tex.texture != nullptr;
+}
+
+void SdlRenderer::DrawLine(LineRenderer& line, const CameraView& view) {
+  if (line.Points.size() < 2 || line.Width <= 0) return;
+  const Node& node = *line.GetNode();
+  std::vector<Vec2> pts = line.Points;
+  float z = 0;
+  if (!line.UseWorldSpace) {
+    for (Vec2& p : pts) p = node.TransformPoint(p);
+    z = node.Position().z;
+  }
+  const std::vector<Vec2> strip = BuildLineStrip(pts, line.Width, line.Loop);
+  if (strip.size() < 4) return;
+  const size_t pairs = strip.size() / 2;
+  // Colour by distance along the centre line.
+  std::vector<float> along(pairs, 0.f);
+  for (size_t i = 1; i < pairs; ++i) {
+    Vec2 a = (strip[2 * i - 2] + strip[2 * i - 1]) * 0.5f, b = (strip[2 * i] + strip[2 * i + 1]) * 0.5f;
+    along[i] = along[i - 1] + (b - a).Length();
+  }
+  const float total = along.back() > 0 ? along.back() : 1;
+  vertices_.clear();
+  indices_.clear();
+  for (size_t i = 0; i < pairs; ++i) {
+    const float t = along[i] / total;
+    const Color grad{line.StartColor.r + (line.EndColor.r - line.StartColor.r) * t,
+                     line.StartColor.g + (line.EndColor.g - line.StartColor.g) * t,
+                     line.StartColor.b + (line.EndColor.b - line.StartColor.b) * t,
+                     line.StartColor.a + (line.EndColor.a - line.StartColor.a) * t};
+    const SDL_Color c = ToSdl(Multiply(line.Color, grad));
+    for (int k = 0; k < 2; ++k) {
+      Vec2 p = view.Apply(Vec3(strip[2 * i + k], z));
+      vertices_.push_back({{p.x, p.y}, c, {0, 0}});
+    }
+    if (i + 1 < pairs) {
+      const int a = static_cast<int>(2 * i);
+      indices_.insert(indices_.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+    }
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+  ++stats_.lines;
+}
+
+void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp) {
+  const float scale = canvas.ScaleFor(vp);
+  canvas.Visit([&](Node* node, const Rect& canvasRect) {
+    for (auto& c : node->ComponentsRaw()) {
+      if (!c->IsAlive() || !c->Enabled()) continue;
+      const Rect r = canvas.ToScreen(canvasRect, vp);
+      if (auto* image = dynamic_cast<Image*>(c.get())) {
+        const SDL_Color color = ToSdl(Multiply(image->Color, image->stateTint));
+        if (color.a == 0 || r.w <= 0 || r.h <= 0) continue;
+        ++stats_.images;
+        SDL_FRect dst{r.x, r.y, r.w, r.h};
+        if (image->Sprite.empty()) {
+          SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+          SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+          SDL_RenderFillRectF(renderer_, &dst);
+          continue;
+        }
+        if (image->PreserveAspect)
+          if (auto natural = sprites_.NaturalSize(image->Sprite); natural && natural->x > 0 && natural->y > 0) {
+            const float k = std::min(r.w / natural->x, r.h / natural->y);
+            dst = {r.x + (r.w - natural->x * k) * 0.5f, r.y + (r.h - natural->y * k) * 0.5f, natural->x * k,
+                   natural->y * k};
+          }
+        const bool bake = sprites_.BakesTints();
+        SpriteTexture tex = sprites_.Get(image->Sprite, dst.w, dst.h, bake ? color : kNoTint);
+        if (!tex.texture) continue;
+        Copy(tex, dst, bake ? kNoTint : color, SDL_FLIP_NONE);
+      } else if (auto* text = dynamic_cast<Text*>(c.get())) {
+        const int px = static_cast<int>(std::lround(text->FontSize * scale));
+        const SDL_Color color = ToSdl(text->Color);
+        if (px < 1 || color.a == 0 || text->Value.empty()) continue;
+        const int column = static_cast<int>(text->Alignment) % 3, row = static_cast<int>(text->Alignment) / 3;
+        const int wrap = text->Wrap ? std::max(1, static_cast<int>(r.w)) : 0;
+        TextTexture tex = texts_.Get(text->Value, text->FontFamily(), px, color, wrap, static_cast<TextJustify>(column));
+        if (!tex.texture) continue;
+        ++stats_.texts;
+        const float x = column == 0 ? r.x : column == 1 ? r.x + (r.w - tex.width) * 0.5f : r.x + r.w - tex.width;
+        const float y = row == 0 ? r.y : row == 1 ? r.y + (r.h - tex.height) * 0.5f : r.y + r.h - tex.height;
+        // Whole pixels keep glyphs crisp.
+        const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(tex.width),
+                            static_cast<float>(tex.height)};
+        SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
+      }
+    }
+  });
+}
+
+PixelImage SdlRenderer::ReadPixels() {
+  PixelImage img;
+  int w, h;
+  OutputSize(&w, &h);
+  if (w <= 0 || h <= 0) return img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4) != 0) {
+    LogError(std::string("Could not read pixels: ") + SDL_GetError());
+    return {};
+  }
+  return img;
+}
+
+PixelImage SdlRenderer::Capture(World& world, int width, int height) {
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!target) {
+    LogError(std::string("No render target: ") + SDL_GetError());
+    return {};
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, target);
+  Draw(world);
+  PixelImage img = ReadPixels();
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_DestroyTexture(target);
+  return img;
+}
+
+void RegisterRenderTypes() {
+  RegisterType<Camera>();
+  RegisterType<SpriteRenderer>();
+  RegisterType<LineRenderer>();
+}
+
+}  // namespace engine

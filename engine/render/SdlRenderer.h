@@ -1,0 +1,115 @@
+#pragma once
+// Draws a world with SDL_Renderer: the first active camera's view of every active sprite and
+// line, inside the 9:16 viewport, then the interface canvases. Drawing order on the rink: sorting
+// layer (in the order the game sets, "Default" first unless placed), then order in layer, then
+// hierarchy order. Also draws into offscreen targets and reads the pixels back (screenshots,
+// tests).
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/SpriteCache.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/Viewport.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class LineRenderer;
+class SpriteRenderer;
+struct CameraView;
+
+struct RenderStats {
+  int sprites = 0, lines = 0, images = 0, texts = 0;
+};
+
+class SdlRenderer : public WorldSystem {
+ public:
+  // Draws with a renderer it does not own (the window's). Assets come from `assetRoot`, or from
+  // the world's Resources when that is empty.
+  explicit SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assetRoot = {});
+  // A software renderer with its own surface of this size: needs no window or video driver.
+  static std::unique_ptr<SdlRenderer> CreateOffscreen(int width, int height, std::filesystem::path assetRoot = {});
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // The frame's draw: into the output, then presented (windows only).
+  void Render(World& world) override;
+  // Draws into whatever target is current.
+  void Draw(World& world);
+  // The current target's pixels.
+  PixelImage ReadPixels();
+  // Draws the world into a fresh width x height target and reads it back; the output is untouched.
+  PixelImage Capture(World& world, int width, int height);
+
+  void SetSortingLayers(std::vector<std::string> names);
+  const std::vector<std::string>& SortingLayers() const { return layers_; }
+  int SortingLayerIndex(const std::string& name);
+  void SetAssetRoot(std::filesystem::path root) { assetRoot_ = std::move(root); }
+  // Off: frames go by without drawing (fast-forwarding a scene before a screenshot).
+  void SetDrawing(bool enabled) { drawing_ = enabled; }
+  void SetPresent(bool present) { present_ = present; }
+
+  // Size of the current target, and the game's viewport in it.
+  void OutputSize(int* width, int* height) const;
+  Viewport CurrentViewport() const;
+
+  SDL_Renderer* Sdl() const { return renderer_; }
+  SpriteCache& Sprites() { return sprites_; }
+  TextCache& Texts() { return texts_; }
+  const RenderStats& Stats() const { return stats_; }
+
+ private:
+  struct Item {
+    int layer, order, index;
+    Component* component;
+    bool line;
+  };
+  // How one sprite goes on screen this frame: a straight copy, or a textured quad.
+  struct SpriteDraw {
+    SpriteTexture tex;
+    SDL_Color color{};
+    bool quad = false;
+    SDL_FRect dst{};
+    int flip = 0;
+    double angle = 0;  // clockwise degrees about the centre of dst
+    SDL_Vertex corners[4]{};
+  };
+  bool PlanSprite(SpriteRenderer& sprite, const CameraView& view, const Viewport& vp, SpriteDraw* out);
+  void DrawPlanned(const SpriteDraw& draw);
+  void Copy(const SpriteTexture& tex, const SDL_FRect& dst, SDL_Color color, int flip);
+  // Rows of the viewport that an opaque copy will cover edge to edge: no need to fill them first.
+  static bool CoveredRows(const SpriteDraw& draw, const Viewport& vp, int* top, int* bottom);
+  void DrawLine(LineRenderer& line, const CameraView& view);
+  void DrawCanvas(Canvas& canvas, const Viewport& vp);
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* ownSurface_ = nullptr;  // offscreen renderers own their surface and renderer
+  bool ownsRenderer_ = false;
+  std::filesystem::path assetRoot_;
+  SpriteCache sprites_;
+  TextCache texts_;
+  std::vector<std::string> layers_{"Default"};
+  std::unordered_map<std::string, int> layerIndex_{{"Default", 0}};
+  std::vector<std::string> unknownLayers_;
+  std::vector<Item> items_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  RenderStats stats_;
+  bool software_ = false;  // SDL's own rasteriser: slow at triangles, so turned sprites are pre-drawn
+  bool drawing_ = true;
+  bool present_ = true;
+};
+
+// Makes the drawing components nameable in content files.
+void RegisterRenderTypes();
+
+}  // namespace engine

@@ -1,0 +1,417 @@
+#include "engine/render/SpriteCache.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+int SizeBucket(float pixels) {
+  int px = std::max(1, static_cast<int>(std::ceil(pixels - 1e-3f)));
+  if (px <= 16) return px;
+  int pow2 = 1;
+  while (pow2 * 2 <= px) pow2 *= 2;
+  int step = pow2 / 16;
+  return (px + step - 1) / step * step;
+}
+
+namespace {
+
+// The root element's opening tag: [begin, end) of "<svg ...>".
+std::optional<std::pair<size_t, size_t>> RootTag(const std::string& text) {
+  size_t at = 0;
+  while ((at = text.find("<svg", at)) != std::string::npos) {
+    char next = at + 4 < text.size() ? text[at + 4] : '\0';
+    if (next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == '>' || next == '/') {
+      size_t end = text.find('>', at);
+      if (end == std::string::npos) return std::nullopt;
+      return std::make_pair(at, end + 1);
+    }
+    at += 4;
+  }
+  return std::nullopt;
+}
+
+// The value of attribute `name` inside a tag, with the span it occupies (name to closing quote).
+std::optional<std::string> Attribute(const std::string& tag, const std::string& name, size_t* spanBegin = nullptr,
+                                     size_t* spanEnd = nullptr) {
+  size_t at = 0;
+  while ((at = tag.find(name, at)) != std::string::npos) {
+    bool startOk = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+    size_t p = at + name.size();
+    while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+    if (startOk && p < tag.size() && tag[p] == '=') {
+      ++p;
+      while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+      if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
+        char q = tag[p];
+        size_t close = tag.find(q, p + 1);
+        if (close == std::string::npos) return std::nullopt;
+        if (spanBegin) *spanBegin = at;
+        if (spanEnd) *spanEnd = close + 1;
+        return tag.substr(p + 1, close - p - 1);
+      }
+    }
+    at += name.size();
+  }
+  return std::nullopt;
+}
+
+std::optional<float> Length(const std::optional<std::string>& value) {
+  if (!value || value->find('%') != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  float v = std::strtof(value->c_str(), &end);
+  if (end == value->c_str() || v <= 0) return std::nullopt;
+  return v;
+}
+
+std::optional<Vec2> ViewBoxSize(const std::string& tag) {
+  auto vb = Attribute(tag, "viewBox");
+  if (!vb) return std::nullopt;
+  std::string s = *vb;
+  std::replace(s.begin(), s.end(), ',', ' ');
+  std::istringstream in(s);
+  float x, y, w, h;
+  if (!(in >> x >> y >> w >> h) || w <= 0 || h <= 0) return std::nullopt;
+  return Vec2{w, h};
+}
+
+}  // namespace
+
+std::optional<Vec2> SvgNaturalSize(const std::string& text) {
+  auto span = RootTag(text);
+  if (!span) return std::nullopt;
+  std::string tag = text.substr(span->first, span->second - span->first);
+  auto w = Length(Attribute(tag, "width")), h = Length(Attribute(tag, "height"));
+  if (w && h) return Vec2{*w, *h};
+  auto vb = ViewBoxSize(tag);
+  if (!vb) return std::nullopt;
+  if (w) return Vec2{*w, *w * vb->y / vb->x};
+  if (h) return Vec2{*h * vb->x / vb->y, *h};
+  return vb;
+}
+
+std::string SvgAtSize(const std::string& text, int width, int height) {
+  auto span = RootTag(text);
+  auto natural = SvgNaturalSize(text);
+  if (!span || !natural) return text;
+  std::string tag = text.substr(span->first, span->second - span->first);
+  const bool hadViewBox = ViewBoxSize(tag).has_value();
+  for (const char* name : {"width", "height", "preserveAspectRatio"}) {
+    size_t b, e;
+    if (Attribute(tag, name, &b, &e)) tag.erase(b, e - b);
+  }
+  std::string extra = " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                      "\" preserveAspectRatio=\"none\"";
+  // Without a viewBox the drawing's own coordinates are its pixels; keep that mapping.
+  if (!hadViewBox)
+    extra += " viewBox=\"0 0 " + std::to_string(natural->x) + " " + std::to_string(natural->y) + "\"";
+  tag.insert(4, extra);
+  return text.substr(0, span->first) + tag + text.substr(span->second);
+}
+
+std::string SvgTransformed(const std::string& text, int width, int height, Vec2 right, Vec2 down, int* boxWidth,
+                           int* boxHeight) {
+  auto span = RootTag(text);
+  auto natural = SvgNaturalSize(text);
+  const size_t close = text.rfind("</svg>");
+  if (!span || !natural || close == std::string::npos || close < span->second) return {};
+  const std::string tag = text.substr(span->first, span->second - span->first);
+  float vx = 0, vy = 0, vw = natural->x, vh = natural->y;
+  if (auto vb = Attribute(tag, "viewBox")) {
+    std::string v = *vb;
+    std::replace(v.begin(), v.end(), ',', ' ');
+    std::istringstream in(v);
+    float x, y, w, h;
+    if (in >> x >> y >> w >> h && w > 0 && h > 0) vx = x, vy = y, vw = w, vh = h;
+  }
+  // Where the stretched picture's corners land; the box starts at their minimum.
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (Vec2 c : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
+    Vec2 p = right * (c.x * width) + down * (c.y * height);
+    minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+  }
+  *boxWidth = std::max(1, static_cast<int>(std::ceil(maxX - minX - 1e-3f)));
+  *boxHeight = std::max(1, static_cast<int>(std::ceil(maxY - minY - 1e-3f)));
+  std::ostringstream out;
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << *boxWidth << "\" height=\"" << *boxHeight
+      << "\" viewBox=\"0 0 " << *boxWidth << " " << *boxHeight << "\" preserveAspectRatio=\"none\">"
+      << "<g transform=\"translate(" << -minX << " " << -minY << ") matrix(" << right.x << " " << right.y << " "
+      << down.x << " " << down.y << " 0 0) scale(" << width / vw << " " << height / vh << ") translate(" << -vx
+      << " " << -vy << ")\">" << text.substr(span->second, close - span->second) << "</g></svg>";
+  return out.str();
+}
+
+namespace {
+// The longest run of fully opaque pixels in each row, then the best of a few rectangles grown up
+// and down from the middle row's run (whole, or narrowed for round shapes). Not the largest
+// rectangle there is, but it finds the bulk of the rink and the boards in linear time.
+void FindOpaqueRectImpl(const SDL_Surface* s, SpriteTexture* t) {
+  const int w = s->w, h = s->h;
+  if (w <= 0 || h <= 0) return;
+  std::vector<std::pair<int, int>> runs(h, {0, 0});
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    int start = 0;
+    for (int x = 0; x <= w; ++x) {
+      if (x < w && (row[x] >> 24) == 0xFF) continue;
+      if (x - start > runs[y].second - runs[y].first) runs[y] = {start, x};
+      start = x + 1;
+    }
+  }
+  const int mid = h / 2;
+  const int midL = runs[mid].first, midR = runs[mid].second;
+  long bestArea = 0;
+  for (float keep : {1.f, 0.85f, 0.7f}) {
+    const int half = static_cast<int>((midR - midL) * keep / 2);
+    const int c = (midL + midR) / 2, L = c - half, R = c + half;
+    if (R <= L) continue;
+    auto covers = [&](int y) { return runs[y].first <= L && runs[y].second >= R; };
+    int top = mid, bottom = mid + 1;
+    while (top > 0 && covers(top - 1)) --top;
+    while (bottom < h && covers(bottom)) ++bottom;
+    const long area = static_cast<long>(R - L) * (bottom - top);
+    if (area > bestArea) {
+      bestArea = area;
+      t->opaqueLeft = L, t->opaqueRight = R, t->opaqueTop = top, t->opaqueBottom = bottom;
+    }
+  }
+}
+}  // namespace
+
+void SpriteCache::FindOpaqueRect(const SDL_Surface* surface, SpriteTexture* tex) { FindOpaqueRectImpl(surface, tex); }
+
+SpriteCache::~SpriteCache() { Clear(); }
+
+void SpriteCache::SetRoot(const std::filesystem::path& assetRoot) {
+  if (assetRoot == root_) return;
+  Clear();
+  sources_.clear();
+  root_ = assetRoot;
+}
+
+void SpriteCache::Release(Entry& e) {
+  if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
+  for (auto& [tint, tex] : e.tinted)
+    if (tex.texture) SDL_DestroyTexture(tex.texture);
+  if (e.pixels) SDL_FreeSurface(e.pixels);
+  e.tex = {};
+  e.tinted.clear();
+  e.pixels = nullptr;
+}
+
+void SpriteCache::Clear() {
+  for (auto& [key, entry] : textures_) Release(entry);
+  for (auto& [key, entry] : turned_) Release(entry);
+  textures_.clear();
+  turned_.clear();
+}
+
+SpriteCache::Source& SpriteCache::Find(const std::string& name) {
+  auto it = sources_.find(name);
+  if (it != sources_.end()) return it->second;
+  Source& s = sources_[name];
+  const auto svgPath = root_ / "Sprites" / (name + ".svg");
+  const auto pngPath = root_ / "Sprites" / (name + ".png");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(svgPath, ec)) {
+    std::ifstream in(svgPath, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    s.svgText = buffer.str();
+    auto natural = SvgNaturalSize(s.svgText);
+    if (natural) {
+      s.found = s.svg = true;
+      s.natural = *natural;
+    } else {
+      LogWarning("Sprite '" + name + "': the SVG declares no size");
+    }
+  } else if (std::filesystem::is_regular_file(pngPath, ec)) {
+    s.png = pngPath;
+    if (SDL_Surface* surface = IMG_Load(pngPath.string().c_str())) {
+      s.found = true;
+      s.natural = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+      ++rasterisations_;
+      Entry& e = textures_[{name, 0, 0}];
+      Upload(surface, &e);
+      e.lastUsed = frame_;
+      SDL_FreeSurface(surface);
+    } else {
+      LogWarning("Sprite '" + name + "': " + IMG_GetError());
+    }
+  } else {
+    LogWarning("No sprite '" + name + "' under " + (root_ / "Sprites").string());
+  }
+  return s;
+}
+
+std::optional<Vec2> SpriteCache::NaturalSize(const std::string& name) {
+  Source& s = Find(name);
+  if (!s.found) return std::nullopt;
+  return s.natural;
+}
+
+void SpriteCache::Upload(SDL_Surface* surface, Entry* into) {
+  SpriteTexture& t = into->tex;
+  t.width = surface->w;
+  t.height = surface->h;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!rgba) return;
+  // Edges of shapes that meet inside a picture come out of the rasteriser a shade short of opaque;
+  // they should not let the background through (nor cost a blend).
+  for (int y = 0; y < rgba->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch);
+    for (int x = 0; x < rgba->w; ++x)
+      if ((row[x] >> 24) >= 0xFA) row[x] |= 0xFF000000u;
+  }
+  FindOpaqueRect(rgba, &t);
+  t.texture = SDL_CreateTextureFromSurface(renderer_, rgba);
+  if (t.texture) {
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  } else {
+    LogWarning(std::string("Could not make a texture: ") + SDL_GetError());
+  }
+  if (bakeTints_) into->pixels = rgba;
+  else SDL_FreeSurface(rgba);
+}
+
+SpriteTexture SpriteCache::Tinted(Entry& e, SDL_Color tint) {
+  const uint32_t key = (static_cast<uint32_t>(tint.a) << 24) | (tint.r << 16) | (tint.g << 8) | tint.b;
+  if (!bakeTints_ || key == 0xFFFFFFFFu || !e.pixels) return e.tex;
+  for (size_t i = 0; i < e.tinted.size(); ++i)
+    if (e.tinted[i].first == key) {
+      if (i > 0) std::swap(e.tinted[i], e.tinted[0]);
+      return e.tinted[0].second;
+    }
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(e.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!copy) return e.tex;
+  for (int y = 0; y < copy->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
+    for (int x = 0; x < copy->w; ++x) {
+      const uint32_t p = row[x];
+      auto mul = [](uint32_t c, uint32_t k) { return (c * k + 127) / 255; };
+      row[x] = (mul(p >> 24, tint.a) << 24) | (mul((p >> 16) & 0xFF, tint.r) << 16) |
+               (mul((p >> 8) & 0xFF, tint.g) << 8) | mul(p & 0xFF, tint.b);
+    }
+  }
+  SpriteTexture t = e.tex;
+  if (tint.a != 255) t.opaqueLeft = t.opaqueRight = t.opaqueTop = t.opaqueBottom = 0;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, copy);
+  SDL_FreeSurface(copy);
+  if (!t.texture) return e.tex;
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  // A few tints per picture (a pressed button, a fade's last steps); older ones go.
+  constexpr size_t kTintsKept = 4;
+  if (e.tinted.size() >= kTintsKept) {
+    if (e.tinted.back().second.texture) SDL_DestroyTexture(e.tinted.back().second.texture);
+    e.tinted.pop_back();
+  }
+  e.tinted.insert(e.tinted.begin(), {key, t});
+  return t;
+}
+
+void SpriteCache::Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!surface) {
+    LogWarning("Sprite '" + name + "' did not rasterise: " + IMG_GetError());
+    return;
+  }
+  ++rasterisations_;
+  Upload(surface, into);
+  SDL_FreeSurface(surface);
+}
+
+SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float pixelHeight, SDL_Color tint) {
+  Source& s = Find(name);
+  if (!s.found) return {};
+  if (!s.svg) {
+    auto it = textures_.find({name, 0, 0});
+    if (it == textures_.end()) return {};
+    it->second.lastUsed = frame_;
+    return Tinted(it->second, tint);
+  }
+  // Very large requests (a sprite stretched far past the screen) are capped; scaling up is fine then.
+  constexpr float kMax = 4096;
+  const int w = std::max(1, static_cast<int>(std::lround(std::clamp(pixelWidth, 1.f, kMax))));
+  const int h = std::max(1, static_cast<int>(std::lround(std::clamp(pixelHeight, 1.f, kMax))));
+  auto key = std::make_tuple(name, SizeBucket(static_cast<float>(w)), SizeBucket(static_cast<float>(h)));
+  auto it = textures_.find(key);
+  if (it == textures_.end()) {
+    Entry& e = textures_[key];
+    Rasterise(name, SvgAtSize(s.svgText, w, h), w, h, &e);
+    e.lastUsed = frame_;
+    return Tinted(e, tint);
+  }
+  Entry& e = it->second;
+  e.lastUsed = frame_;
+  if (e.tex.width == w && e.tex.height == h) {
+    e.streak = 0;
+  } else {
+    constexpr int kSettled = 30;
+    if (e.wantW == w && e.wantH == h) ++e.streak;
+    else e.wantW = w, e.wantH = h, e.streak = 1;
+    if (e.streak >= kSettled) {
+      Release(e);
+      Rasterise(name, SvgAtSize(s.svgText, w, h), w, h, &e);
+      e.streak = 0;
+    }
+  }
+  return Tinted(e, tint);
+}
+
+SpriteTexture SpriteCache::GetTurned(const std::string& name, int w, int h, int rightDegrees, int downDegrees,
+                                     SDL_Color tint) {
+  Source& s = Find(name);
+  if (!s.found || !s.svg || w <= 0 || h <= 0) return {};
+  auto key = std::make_tuple(name, w, h, rightDegrees, downDegrees);
+  if (auto it = turned_.find(key); it != turned_.end()) {
+    it->second.lastUsed = frame_;
+    return Tinted(it->second, tint);
+  }
+  auto unit = [](int degrees) {
+    const float r = static_cast<float>(degrees) * kDegToRad;
+    return Vec2{std::cos(r), std::sin(r)};
+  };
+  int bw = 0, bh = 0;
+  const std::string svg = SvgTransformed(s.svgText, w, h, unit(rightDegrees), unit(downDegrees), &bw, &bh);
+  Entry& e = turned_[key];
+  e.lastUsed = frame_;
+  if (!svg.empty()) Rasterise(name, svg, bw, bh, &e);
+  return Tinted(e, tint);
+}
+
+void SpriteCache::EndFrame(int maxIdleFrames) {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    bool png = std::get<1>(it->first) == 0;
+    if (!png && frame_ - it->second.lastUsed > maxIdleFrames) {
+      Release(it->second);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = turned_.begin(); it != turned_.end();) {
+    if (frame_ - it->second.lastUsed > maxIdleFrames) {
+      Release(it->second);
+      it = turned_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

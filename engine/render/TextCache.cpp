@@ -1,0 +1,99 @@
+#include "engine/render/TextCache.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+TextCache::~TextCache() {
+  Clear();
+  for (auto& [key, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+}
+
+void TextCache::SetRoot(const std::filesystem::path& assetRoot) { root_ = assetRoot; }
+
+void TextCache::Clear() {
+  for (auto& [key, entry] : textures_)
+    if (entry.tex.texture) SDL_DestroyTexture(entry.tex.texture);
+  textures_.clear();
+}
+
+std::filesystem::path TextCache::FontPath(const std::string& family) const {
+  const std::string file = family + ".ttf";
+  std::error_code ec;
+  if (!root_.empty() && std::filesystem::is_regular_file(root_ / "Fonts" / file, ec)) return root_ / "Fonts" / file;
+  for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/system/fonts"}) {
+    std::filesystem::path p = std::filesystem::path(dir) / file;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return {};
+}
+
+TTF_Font* TextCache::Font(const std::string& family, int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, 1000);
+  auto key = std::make_pair(family, pixelSize);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    LogError(std::string("Fonts unavailable: ") + TTF_GetError());
+    return fonts_[key] = nullptr;
+  }
+  TTF_Font* font = nullptr;
+  auto path = FontPath(family);
+  if (!path.empty()) font = TTF_OpenFont(path.string().c_str(), pixelSize);
+  if (!font && std::find(missing_.begin(), missing_.end(), family) == missing_.end()) {
+    missing_.push_back(family);
+    LogWarning("No font '" + family + "'" + (path.empty() ? "" : std::string(": ") + TTF_GetError()));
+  }
+  return fonts_[key] = font;
+}
+
+TextTexture TextCache::Get(const std::string& text, const std::string& family, int pixelSize, SDL_Color color,
+                           int wrapWidth, TextJustify justify) {
+  if (text.empty()) return {};
+  std::string key;
+  key.reserve(text.size() + family.size() + 32);
+  key.append(text).push_back('\x1f');
+  key.append(family).push_back('\x1f');
+  key.append(std::to_string(pixelSize)).push_back('/');
+  key.append(std::to_string((static_cast<uint32_t>(color.a) << 24) | (color.r << 16) | (color.g << 8) | color.b))
+      .push_back('/');
+  key.append(std::to_string(wrapWidth)).push_back('/');
+  key.push_back(static_cast<char>('0' + static_cast<int>(justify)));
+  if (auto it = textures_.find(key); it != textures_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.tex;
+  }
+  TextTexture tex;
+  if (TTF_Font* font = Font(family, pixelSize)) {
+    TTF_SetFontWrappedAlign(font, justify == TextJustify::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : justify == TextJustify::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                   : TTF_WRAPPED_ALIGN_RIGHT);
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, std::max(0, wrapWidth))) {
+      ++renders_;
+      tex.width = s->w;
+      tex.height = s->h;
+      tex.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      if (tex.texture) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(s);
+    }
+  }
+  textures_[key] = {tex, frame_};
+  return tex;
+}
+
+void TextCache::EndFrame(int maxIdleFrames) {
+  ++frame_;
+  if (frame_ % 30 != 0) return;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed > maxIdleFrames) {
+      if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Fonts by (family, pixel size) and rendered text as textures, keyed by everything that changes
+// the pixels: text, font, size, colour, wrap width and alignment. Text not drawn for a while is
+// dropped, so a running clock does not pile up textures.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+enum class TextJustify { Left, Center, Right };
+
+struct TextTexture {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+};
+
+class TextCache {
+ public:
+  explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // Fonts are looked up as <asset root>/Fonts/<family>.ttf, then among the system's fonts.
+  void SetRoot(const std::filesystem::path& assetRoot);
+  TTF_Font* Font(const std::string& family, int pixelSize);
+  // The text rendered in `color`, its alpha included. wrapWidth 0: break only at '\n'.
+  TextTexture Get(const std::string& text, const std::string& family, int pixelSize, SDL_Color color,
+                  int wrapWidth, TextJustify justify);
+
+  void EndFrame(int maxIdleFrames = 120);
+  void Clear();
+  size_t TextureCount() const { return textures_.size(); }
+  int Renders() const { return renders_; }
+
+ private:
+  struct Entry {
+    TextTexture tex;
+    long long lastUsed = 0;
+  };
+  std::filesystem::path FontPath(const std::string& family) const;
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path root_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::unordered_map<std::string, Entry> textures_;
+  std::vector<std::string> missing_;
+  long long frame_ = 0;
+  int renders_ = 0;
+};
+
+}  // namespace engine

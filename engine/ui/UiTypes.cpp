@@ -1,0 +1,21 @@
+#include "engine/ui/UiTypes.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+void RegisterUiTypes() {
+  RegisterType<Canvas>();
+  RegisterType<RectTransform>();
+  RegisterType<Image>();
+  RegisterType<Text>();
+  RegisterType<Button>();
+  RegisterType<Joystick>();
+}
+
+}  // namespace engine

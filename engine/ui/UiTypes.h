@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+// Makes the interface components nameable in content files.
+void RegisterUiTypes();
+}  // namespace engine

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_image.h>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "render/SdlTestSupport.h"
+
+using namespace engine;
+using rr_test::Near;
+
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kBackground{0.2f, 0.2f, 0.2f, 1};  // 51, 51, 51
+
+// A 90 x 160 picture of a 9 x 16 unit view: 10 pixels per world unit, world (0, 0) at pixel
+// (45, 80), y up.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rr_test::PrepareSdl();
+    assets.AddBlock("Block", 100, 100);
+    assets.AddBlock("Wide", 200, 50);
+    renderer = SdlRenderer::CreateOffscreen(90, 160, assets.Root());
+    ASSERT_NE(renderer, nullptr);
+    cameraNode = world.CreateNode("Camera");
+    cameraNode->SetLocalPosition({0, 0, -10});
+    camera = cameraNode->AddComponent<Camera>();
+    camera->BackgroundColor = kBackground;
+  }
+
+  SpriteRenderer* AddSprite(const std::string& name, Vec2 at, Color color, Node* parent = nullptr) {
+    Node* n = world.CreateNode(name, parent);
+    n->SetLocalPosition({at.x, at.y, 0});
+    auto* s = n->AddComponent<SpriteRenderer>();
+    s->Sprite = "Block";
+    s->Color = color;
+    return s;
+  }
+
+  PixelImage Shot(int w = 90, int h = 160) { return renderer->Capture(world, w, h); }
+
+  rr_test::TempAssets assets;
+  World world;
+  std::unique_ptr<SdlRenderer> renderer;
+  Node* cameraNode = nullptr;
+  Camera* camera = nullptr;
+};
+
+struct PlacementCase {
+  const char* what;
+  Vec2 position;
+  Vec2 pivot;
+  Vec2 size;         // zero: natural (1 x 1 unit)
+  float rotation;
+  Vec2 parentScale;  // the sprite sits under a parent at the origin with this scale
+  Vec3 camera;
+  Vec3 cameraEuler;
+  std::pair<int, int> inside;
+  std::pair<int, int> outside;
+};
+
+TEST_F(RenderTest, SpriteDrawsItsTintWhereTransformPivotSizeAndCameraPutIt) {
+  const PlacementCase cases[] = {
+      {"centred on its position", {2, 3}, {0.5f, 0.5f}, {}, 0, {1, 1}, {0, 0, -10}, {}, {65, 50}, {72, 50}},
+      {"pivot at its bottom-left", {2, 3}, {0, 0}, {}, 0, {1, 1}, {0, 0, -10}, {}, {70, 45}, {62, 52}},
+      {"size overrides the picture", {0, 0}, {0.5f, 0.5f}, {4, 1}, 0, {1, 1}, {0, 0, -10}, {}, {28, 80}, {45, 70}},
+      {"rotation turns it upright", {0, 0}, {0.5f, 0.5f}, {4, 1}, 90, {1, 1}, {0, 0, -10}, {}, {45, 62}, {28, 80}},
+      {"parent scale grows it and its offset", {1, 0}, {0.5f, 0.5f}, {}, 0, {2, 2}, {0, 0, -10}, {}, {72, 88}, {52, 80}},
+      {"the camera's position is the centre", {2, 3}, {0.5f, 0.5f}, {}, 0, {1, 1}, {2, 3, -10}, {}, {45, 80}, {65, 50}},
+      {"a pitch of the camera slides the rink up", {0, 0}, {0.5f, 0.5f}, {}, 0, {1, 1}, {0, 0, -10}, {5, 0, 0},
+       {45, 70}, {45, 83}},
+      {"a yaw of the camera slides the rink sideways", {0, 0}, {0.5f, 0.5f}, {}, 0, {1, 1}, {0, 0, -10}, {0, 5, 0},
+       {37, 80}, {48, 80}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    Node* cam = w.CreateNode("Camera");
+    cam->SetLocalPosition(c.camera);
+    cam->SetLocalEuler(c.cameraEuler);
+    cam->AddComponent<Camera>()->BackgroundColor = kBackground;
+    Node* parent = w.CreateNode("Parent");
+    parent->SetLocalScale({c.parentScale.x, c.parentScale.y, 1});
+    Node* n = w.CreateNode("Sprite", parent);
+    n->SetLocalPosition({c.position.x, c.position.y, 0});
+    n->SetLocalRotation(c.rotation);
+    auto* s = n->AddComponent<SpriteRenderer>();
+    s->Sprite = "Block";
+    s->Color = kRed;
+    s->Pivot = c.pivot;
+    s->Size = c.size;
+    PixelImage img = renderer->Capture(w, 90, 160);
+    ASSERT_FALSE(img.Empty());
+    EXPECT_TRUE(Near(img.At(c.inside.first, c.inside.second), 255, 0, 0));
+    EXPECT_TRUE(Near(img.At(c.outside.first, c.outside.second), 51, 51, 51));
+  }
+}
+
+TEST_F(RenderTest, ViewportKeepsThePortraitShapeWithBlackBars) {
+  AddSprite("A", {0, 0}, kRed);
+  PixelImage wide = Shot(200, 160);  // the 90 x 160 picture sits at x 55..145
+  EXPECT_TRUE(Near(wide.At(20, 80), 0, 0, 0));
+  EXPECT_TRUE(Near(wide.At(180, 80), 0, 0, 0));
+  EXPECT_TRUE(Near(wide.At(58, 10), 51, 51, 51));
+  EXPECT_TRUE(Near(wide.At(100, 80), 255, 0, 0));
+  // A sprite past the picture's edge does not paint over the bar.
+  AddSprite("Edge", {4.5f, 0}, kGreen);
+  wide = Shot(200, 160);
+  EXPECT_TRUE(Near(wide.At(143, 80), 0, 255, 0));
+  EXPECT_TRUE(Near(wide.At(147, 80), 0, 0, 0));
+}
+
+struct OrderCase {
+  const char* what;
+  std::vector<std::string> layers;
+  std::string aLayer;
+  int aOrder;
+  std::string bLayer;
+  int bOrder;
+  bool aShows;  // A (red) is created first, B (green) second, at the same place
+};
+
+TEST_F(RenderTest, SortingLayerThenOrderThenHierarchyDecideWhichOverlappingSpriteShows) {
+  const OrderCase cases[] = {
+      {"same layer and order: the later one", {}, "Default", 0, "Default", 0, false},
+      {"higher order in layer", {}, "Default", 1, "Default", 0, true},
+      {"a later layer beats any order", {"Default", "Front"}, "Front", 0, "Default", 100, true},
+      {"layers placed before Default draw under it", {"Back", "Default"}, "Default", 0, "Back", 100, true},
+      {"Default goes first when the game leaves it out", {"Puck"}, "Puck", 0, "Default", 100, true},
+      {"an unknown layer counts as Default", {"Front"}, "Nowhere", 1, "Default", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    w.CreateNode("Camera")->AddComponent<Camera>();
+    renderer->SetSortingLayers(c.layers);
+    Node* a = w.CreateNode("A");
+    auto* sa = a->AddComponent<SpriteRenderer>();
+    sa->Sprite = "Block", sa->Color = kRed, sa->SortingLayer = c.aLayer, sa->OrderInLayer = c.aOrder;
+    Node* holder = w.CreateNode("Holder");
+    auto* sb = w.CreateNode("B", holder)->AddComponent<SpriteRenderer>();
+    sb->Sprite = "Block", sb->Color = kGreen, sb->SortingLayer = c.bLayer, sb->OrderInLayer = c.bOrder;
+    PixelImage img = renderer->Capture(w, 90, 160);
+    if (c.aShows) EXPECT_TRUE(Near(img.At(45, 80), 255, 0, 0));
+    else EXPECT_TRUE(Near(img.At(45, 80), 0, 255, 0));
+  }
+}
+
+// Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
+void AddQuadrants(rr_test::TempAssets& assets) {
+  assets.AddFile("Sprites/Quad.svg",
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+                 R"(<rect width="50" height="50" fill="#ff0000"/><rect x="50" width="50" height="50" fill="#00ff00"/>)"
+                 R"(<rect y="50" width="50" height="50" fill="#0000ff"/>)"
+                 R"(<rect x="50" y="50" width="50" height="50" fill="#ffffff"/></svg>)");
+  SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+  const Uint32 colors[4] = {SDL_MapRGBA(png->format, 255, 0, 0, 255), SDL_MapRGBA(png->format, 0, 255, 0, 255),
+                            SDL_MapRGBA(png->format, 0, 0, 255, 255), SDL_MapRGBA(png->format, 255, 255, 255, 255)};
+  for (int q = 0; q < 4; ++q) {
+    SDL_Rect r{(q % 2) * 50, (q / 2) * 50, 50, 50};
+    SDL_FillRect(png, &r, colors[q]);
+  }
+  IMG_SavePNG(png, (assets.Root() / "Sprites" / "QuadPng.png").string().c_str());
+  SDL_FreeSurface(png);
+}
+
+TEST_F(RenderTest, FlipsRotationAndMirroringTurnThePictureTheSameWayOnEveryDrawingPath) {
+  AddQuadrants(assets);
+  enum Q { R, G, B, W };
+  struct Case {
+    const char* what;
+    float rotation;
+    bool flipX, flipY;
+    float parentScaleX;
+    Q tl, tr, bl, br;  // what shows in each quarter of the screen rectangle
+  } cases[] = {
+      {"as drawn", 0, false, false, 1, R, G, B, W},
+      {"flipped left-right", 0, true, false, 1, G, R, W, B},
+      {"flipped upside down", 0, false, true, 1, B, W, R, G},
+      {"turned a quarter anticlockwise", 90, false, false, 1, G, W, R, B},
+      {"turned half round", 180, false, false, 1, W, B, G, R},
+      {"turned and flipped", 90, true, false, 1, R, B, G, W},
+      {"mirrored by its parent", 0, false, false, -1, G, R, W, B},
+  };
+  const int rgb[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  // SVGs are upright copies or pre-turned pictures; a turned PNG is a rotated copy.
+  for (const char* sprite : {"Quad", "QuadPng"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(sprite) + ": " + c.what);
+      World w;
+      w.CreateNode("Camera")->AddComponent<Camera>();
+      Node* parent = w.CreateNode("Parent");
+      parent->SetLocalScale({c.parentScaleX, 1, 1});
+      Node* n = w.CreateNode("Sprite", parent);
+      n->SetLocalRotation(c.rotation);
+      auto* s = n->AddComponent<SpriteRenderer>();
+      s->Sprite = sprite;
+      s->Size = {4, 4};  // 40 x 40 px around (45, 80)
+      s->FlipX = c.flipX;
+      s->FlipY = c.flipY;
+      PixelImage img = renderer->Capture(w, 90, 160);
+      const std::pair<int, int> at[4] = {{35, 70}, {55, 70}, {35, 90}, {55, 90}};
+      const Q want[4] = {c.tl, c.tr, c.bl, c.br};
+      for (int q = 0; q < 4; ++q)
+        EXPECT_TRUE(Near(img.At(at[q].first, at[q].second), rgb[want[q]][0], rgb[want[q]][1], rgb[want[q]][2]))
+            << "quarter " << q;
+    }
+  }
+}
+
+TEST_F(RenderTest, ASpriteTurnedUnderAStretchedParentIsSlanted) {
+  AddQuadrants(assets);
+  // Turned 45 degrees inside a parent twice as wide: the square becomes a rhombus lying on its
+  // side, its red corner to the left, green up, blue down, white to the right.
+  for (const char* sprite : {"Quad", "QuadPng"}) {
+    SCOPED_TRACE(sprite);
+    World w;
+    w.CreateNode("Camera")->AddComponent<Camera>();
+    Node* parent = w.CreateNode("Parent");
+    parent->SetLocalScale({2, 1, 1});
+    Node* n = w.CreateNode("Sprite", parent);
+    n->SetLocalRotation(45);
+    auto* s = n->AddComponent<SpriteRenderer>();
+    s->Sprite = sprite;
+    s->Size = {4, 4};
+    PixelImage img = renderer->Capture(w, 90, 160);
+    EXPECT_TRUE(Near(img.At(19, 80), 255, 0, 0));
+    EXPECT_TRUE(Near(img.At(45, 67), 0, 255, 0));
+    EXPECT_TRUE(Near(img.At(45, 93), 0, 0, 255));
+    EXPECT_TRUE(Near(img.At(71, 80), 255, 255, 255));
+    EXPECT_TRUE(Near(img.At(45, 48), 20, 26, 36));  // above the top corner: background
+  }
+}
+
+TEST_F(RenderTest, InactiveDisabledAndTranslucentSprites) {
+  SpriteRenderer* hidden = AddSprite("Hidden", {-3, 0}, kRed);
+  hidden->GetNode()->SetActive(false);
+  SpriteRenderer* off = AddSprite("Off", {3, 0}, kRed);
+  off->SetEnabled(false);
+  AddSprite("Half", {0, 5}, {0, 0, 1, 0.5f});
+  PixelImage img = Shot();
+  EXPECT_TRUE(Near(img.At(15, 80), 51, 51, 51));
+  EXPECT_TRUE(Near(img.At(75, 80), 51, 51, 51));
+  // Half-transparent blue over the grey background.
+  EXPECT_TRUE(Near(img.At(45, 30), 26, 26, 153, 6));
+}
+
+TEST_F(RenderTest, SvgIsRasterisedAtItsScreenSizeOncePerSizeBucket) {
+  AddSprite("A", {0, 0}, kRed);
+  Shot();
+  Shot();
+  EXPECT_EQ(renderer->Sprites().Rasterisations(), 1);
+  // 1 unit at 10 px per unit: a 10 px texture, not the 100 px picture scaled down.
+  EXPECT_EQ(renderer->Sprites().Get("Block", 10, 10).width, 10);
+  // A slightly different size falls in the same bucket; twice the size does not.
+  EXPECT_EQ(SizeBucket(201.f), SizeBucket(207.f));
+  EXPECT_NE(SizeBucket(201.f), SizeBucket(402.f));
+  Shot(180, 320);
+  EXPECT_EQ(renderer->Sprites().Rasterisations(), 2);
+  EXPECT_EQ(renderer->Sprites().Get("Block", 20, 20).width, 20);
+  // A stretched size renders the picture stretched, not letterboxed inside it.
+  SpriteTexture wide = renderer->Sprites().Get("Block", 40, 10);
+  EXPECT_EQ(wide.width, 40);
+  EXPECT_EQ(wide.height, 10);
+  EXPECT_TRUE(wide.Opaque());
+}
+
+TEST(RenderSvg, NaturalSizeComesFromWidthHeightOrViewBox) {
+  EXPECT_EQ(SvgNaturalSize(R"(<svg xmlns="x" width="120" height="30px"></svg>)"), Vec2(120, 30));
+  EXPECT_EQ(SvgNaturalSize(R"(<?xml version="1.0"?><svg viewBox="0 0 50 200"></svg>)"), Vec2(50, 200));
+  EXPECT_EQ(SvgNaturalSize(R"(<svg width="100" viewBox="0,0,50,25"></svg>)"), Vec2(100, 50));
+  EXPECT_EQ(SvgNaturalSize(R"(<svg width="100%" height="100%" viewBox="0 0 8 8"></svg>)"), Vec2(8, 8));
+  EXPECT_FALSE(SvgNaturalSize("<svgx width=\"1\" height=\"1\"/>").has_value());
+}
+
+TEST_F(RenderTest, LineIsAStripWithMitredCornersAndAColourGradient) {
+  Node* n = world.CreateNode("Line");
+  auto* line = n->AddComponent<LineRenderer>();
+  line->Points = {{-3, 0}, {0, 0}, {0, 3}};
+  line->Width = 1;
+  line->StartColor = kRed;
+  line->EndColor = kBlue;
+  PixelImage img = Shot();
+  auto px = img.At(20, 80);  // x = -2.5: near the start
+  EXPECT_GT(px[0], 200);
+  EXPECT_LT(px[2], 60);
+  px = img.At(45, 55);  // y = 2.5: near the end
+  EXPECT_GT(px[2], 200);
+  EXPECT_LT(px[0], 60);
+  // The outer corner is filled by the join, not notched.
+  EXPECT_FALSE(Near(img.At(48, 83), 51, 51, 51, 4));
+  // Off the line: background.
+  EXPECT_TRUE(Near(img.At(20, 70), 51, 51, 51));
+  EXPECT_TRUE(Near(img.At(60, 60), 51, 51, 51));
+
+  // Local points follow the node.
+  line->UseWorldSpace = false;
+  n->SetLocalPosition({0, -4, 0});
+  img = Shot();
+  EXPECT_TRUE(Near(img.At(20, 80), 51, 51, 51));
+  EXPECT_GT(img.At(20, 120)[0], 200);
+}
+
+TEST(RenderLineStrip, JoinsStayWithinTheMiterLimitAndRepeatedPointsAreDropped) {
+  auto strip = BuildLineStrip({{0, 0}, {1, 0}, {1, 0}, {2, 0}}, 0.5f, false);
+  ASSERT_EQ(strip.size(), 6u);
+  for (Vec2 v : strip) EXPECT_NEAR(std::abs(v.y), 0.25f, 1e-5f);
+  // A hairpin would spike far out; the limit keeps the join within 4 half-widths.
+  strip = BuildLineStrip({{0, 0}, {10, 0}, {0, 0.1f}}, 1, false);
+  for (Vec2 v : strip) EXPECT_LE((v - Vec2{10, 0}).Length(), 10.1f + 2.01f);
+  EXPECT_LE((strip[2] - Vec2{10, 0}).Length(), 2.01f);
+  EXPECT_TRUE(BuildLineStrip({{1, 1}}, 1, false).empty());
+  // A loop closes on its first pair.
+  strip = BuildLineStrip({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.2f, true);
+  ASSERT_EQ(strip.size(), 10u);
+  EXPECT_EQ(strip[8], strip[0]);
+}
+
+}  // namespace
