@@ -1,0 +1,133 @@
+#include "engine/platform/SdlApp.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/SdlPlatform.h"
+
+namespace engine {
+
+SdlApp::SdlApp() = default;
+
+SdlApp::~SdlApp() {
+  if (attached_) Detach(*attached_);
+  renderer_.reset();
+  window_.reset();
+  audio_.reset();
+  if (ttf_) TTF_Quit();
+  if (sdlSystems_) {
+    IMG_Quit();
+    SDL_QuitSubSystem(sdlSystems_);
+  }
+}
+
+bool SdlApp::Init(const AppOptions& options) {
+  options_ = options;
+  sdlSystems_ = options.offscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (SDL_InitSubSystem(sdlSystems_) != 0) {
+    LogError(std::string("SDL did not start: ") + SDL_GetError());
+    sdlSystems_ = 0;
+    return false;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  if (TTF_Init() != 0) LogError(std::string("No fonts: ") + TTF_GetError());
+  else ttf_ = true;
+
+  if (options.offscreen) {
+    renderer_ = SdlRenderer::CreateOffscreen(options.width, options.height, options.assetRoot);
+    if (!renderer_) return false;
+  } else {
+    window_ = SdlWindow::Create({options.title, options.windowHeight, options.vsync, false});
+    if (!window_) return false;
+    renderer_ = std::make_unique<SdlRenderer>(window_->Renderer(), options.assetRoot);
+    input_.SetWindow(window_->Window());
+    input_.SetPumpEvents(true);
+  }
+  if (options.offscreen || !options.sound) {
+    auto headless = std::make_unique<HeadlessAudioBackend>(options.assetRoot);
+    clockAudio_ = headless.get();
+    audio_ = std::move(headless);
+  } else {
+    audio_ = std::make_unique<SdlMixerBackend>(options.assetRoot);
+  }
+  platform_ = std::make_unique<SdlPlatform>(options.organisation, options.appName, options.version);
+  return true;
+}
+
+void SdlApp::Attach(World& world) {
+  if (attached_) Detach(*attached_);
+  attached_ = &world;
+  world.AddSystem(&input_);
+  if (clockAudio_) world.AddSystem(clockAudio_);
+  if (renderer_) world.AddSystem(renderer_.get());
+  // Sounds are found where the content is, when no root was given.
+  if (options_.assetRoot.empty() && world.GetResources()) audio_->SetAssetRoot(world.GetResources()->Root());
+}
+
+void SdlApp::Detach(World& world) {
+  world.RemoveSystem(&input_);
+  if (clockAudio_) world.RemoveSystem(clockAudio_);
+  if (renderer_) world.RemoveSystem(renderer_.get());
+  if (attached_ == &world) attached_ = nullptr;
+}
+
+void SdlApp::Run(World& world, const std::function<bool()>& keepGoing) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  uint64_t last = SDL_GetPerformanceCounter();
+  constexpr double kMinFrame = 1.0 / 120;  // without vsync, do not spin
+  while (!input_.QuitRequested() && (!keepGoing || keepGoing())) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    double dt = (now - last) / frequency;
+    if (dt < kMinFrame && (options_.offscreen || !options_.vsync)) {
+      SDL_Delay(static_cast<Uint32>((kMinFrame - dt) * 1000) + 1);
+      continue;
+    }
+    last = now;
+    // A long stall (a breakpoint, the app asleep) is not a leap in the game.
+    dt = std::min(dt, 0.1);
+    const bool background = input_.InBackground();
+    renderer_->SetDrawing(!background);
+    world.Frame(static_cast<float>(dt));
+    if (background) SDL_Delay(50);
+  }
+  renderer_->SetDrawing(true);
+}
+
+void SdlApp::Advance(World& world, double seconds, double frameSeconds, bool draw) {
+  if (frameSeconds <= 0) frameSeconds = 1.0 / 60;
+  renderer_->SetDrawing(draw);
+  const int frames = static_cast<int>(seconds / frameSeconds + 0.5);
+  for (int i = 0; i < frames; ++i) world.Frame(static_cast<float>(frameSeconds));
+  renderer_->SetDrawing(true);
+}
+
+PixelImage SdlApp::Capture(World& world, int width, int height) {
+  if (width <= 0 || height <= 0) renderer_->OutputSize(&width, &height);
+  return renderer_->Capture(world, width, height);
+}
+
+bool SdlApp::CaptureFrame(World& world, const std::filesystem::path& png, int width, int height) {
+  PixelImage image = Capture(world, width, height);
+  return !image.Empty() && image.SavePng(png);
+}
+
+std::optional<std::pair<int, int>> SdlApp::ParseSize(std::string_view text) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  int w = 0, h = 0;
+  auto a = std::from_chars(text.data(), text.data() + x, w);
+  auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+  if (a.ec != std::errc{} || a.ptr != text.data() + x || b.ec != std::errc{} || b.ptr != text.data() + text.size())
+    return std::nullopt;
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return std::nullopt;
+  return std::make_pair(w, h);
+}
+
+}  // namespace engine

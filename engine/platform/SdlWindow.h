@@ -1,0 +1,39 @@
+#pragma once
+// The game's window and its renderer. Portrait and resizable on a desktop (the picture keeps its
+// 9:16 shape with bars, see FitAspect); full screen on a phone.
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "Ricochet Rink";
+  int height = 0;           // desktop window height in screen points; 0: most of the display
+  bool vsync = true;
+  bool software = false;    // draw with SDL's software renderer
+};
+
+class SdlWindow {
+ public:
+  // Needs SDL's video subsystem. nullptr (and a logged reason) when no window can be made.
+  static std::unique_ptr<SdlWindow> Create(const WindowOptions& options);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* Window() const { return window_; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+  // Screen points (what mouse events use) and output pixels (what drawing uses).
+  void Size(int* width, int* height) const { SDL_GetWindowSize(window_, width, height); }
+  void OutputSize(int* width, int* height) const { SDL_GetRendererOutputSize(renderer_, width, height); }
+  void SetSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
+ private:
+  SdlWindow(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r) {}
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+
+#include "engine/TestComponents.h"
+#include "engine/core/Call.h"
+#include "engine/core/World.h"
+#include "engine/input/SdlInput.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/SdlApp.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "render/SdlTestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(PlatformUrl, OnlyHttpAndHttpsAddressesOpen) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.org/ricochet", true},
+      {"http://example.org", true},
+      {"HTTPS://Example.org/a?b=c#d", true},
+      {"https://user@example.org:8443/x", true},
+      {"https://[::1]/", true},
+      {"ftp://example.org/file", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"mailto:someone@example.org", false},
+      {"market://details?id=game", false},
+      {"example.org", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"http://:80/", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\"; rm -rf ~", false},
+      {"https://example.org/\n", false},
+      {"", false},
+  };
+  HeadlessPlatform headless;
+  SdlPlatform sdl("RicochetRink", "ricochet-rink-tests", "1.0");
+  std::vector<std::string> accepted;
+  for (auto [url, ok] : cases) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(IsWebUrl(url), ok);
+    EXPECT_EQ(headless.OpenURL(url), ok);
+    if (ok) accepted.push_back(url);
+    else EXPECT_FALSE(sdl.OpenURL(url));  // refused before anything is launched
+  }
+  EXPECT_EQ(headless.OpenedUrls(), accepted);
+}
+
+TEST(PlatformLanguage, TheSystemLocaleBecomesALanguageCode) {
+  rr_test::PrepareSdl();
+  const char* lang = std::getenv("LANG");
+  const char* language = std::getenv("LANGUAGE");
+  const std::string savedLang = lang ? lang : "", savedLanguage = language ? language : "";
+  unsetenv("LANGUAGE");
+  setenv("LANG", "ru_RU.UTF-8", 1);
+  SdlPlatform platform("RicochetRink", "ricochet-rink-tests", "1.2.3");
+  EXPECT_EQ(platform.LanguageCode(), "ru_RU");
+  setenv("LANG", "de", 1);
+  EXPECT_EQ(platform.LanguageCode(), "de");
+  if (lang) setenv("LANG", savedLang.c_str(), 1);
+  else unsetenv("LANG");
+  if (language) setenv("LANGUAGE", savedLanguage.c_str(), 1);
+
+  EXPECT_EQ(platform.AppVersion(), "1.2.3");
+  EXPECT_FALSE(platform.DataDirectory().empty());
+  HeadlessPlatform headless("en_US");
+  headless.SetLanguageCode("ru_RU");
+  EXPECT_EQ(headless.LanguageCode(), "ru_RU");
+}
+
+// Records what the world tells components about the app leaving the screen.
+class PauseListener : public Component {
+  RR_OBJECT(PauseListener, Component)
+
+ public:
+  void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+  std::vector<bool> calls;
+};
+
+TEST(PlatformLifecycle, BackgroundAndForegroundReachComponentsOnceEach) {
+  World world;
+  SdlInput input;
+  auto* listener = world.CreateNode("Listener")->AddComponent<PauseListener>();
+  auto send = [&](Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = windowEvent;
+    input.HandleEvent(world, e);
+  };
+  send(SDL_APP_WILLENTERBACKGROUND);
+  send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);  // the same leaving, seen twice
+  EXPECT_TRUE(input.InBackground());
+  send(SDL_APP_DIDENTERFOREGROUND);
+  send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+  send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+  EXPECT_EQ(listener->calls, (std::vector<bool>{true, false, true, false}));
+
+  int backs = 0;
+  input.back.Connect([&] { ++backs; });
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_AC_BACK;
+  input.HandleEvent(world, key);
+  key.key.keysym.sym = SDLK_ESCAPE;
+  input.HandleEvent(world, key);
+  EXPECT_EQ(backs, 2);
+  send(SDL_QUIT);
+  EXPECT_TRUE(input.QuitRequested());
+}
+
+TEST(PlatformApp, SizesParseAsWidthByHeight) {
+  EXPECT_EQ(SdlApp::ParseSize("720x1280"), std::make_pair(720, 1280));
+  EXPECT_EQ(SdlApp::ParseSize("1080X1920"), std::make_pair(1080, 1920));
+  for (const char* bad : {"", "720", "x1280", "720x", "0x100", "-5x10", "720x1280px", "7 20x1280", "99999x1"})
+    EXPECT_FALSE(SdlApp::ParseSize(bad).has_value()) << bad;
+}
+
+class PlatformAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rr_test::PrepareSdl();
+    testing_components::RegisterTestTypes();
+    assets.AddBlock("Block", 100, 100);
+    assets.AddWav("Tick", 0.5);
+  }
+  // A grey rink with a red block at world (2, 3) and a button over the top half.
+  void BuildScene(World& world) {
+    Node* cam = world.CreateNode("Camera");
+    cam->SetLocalPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->BackgroundColor = {0.2f, 0.2f, 0.2f, 1};
+    Node* block = world.CreateNode("Block");
+    block->SetLocalPosition({2, 3, 0});
+    auto* s = block->AddComponent<SpriteRenderer>();
+    s->Sprite = "Block";
+    s->Color = {1, 0, 0, 1};
+    Node* canvas = world.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    Node* b = world.CreateNode("Button", canvas);
+    auto* rt = b->AddComponent<RectTransform>();
+    rt->AnchorMin = {0, 0.5f};
+    rt->AnchorMax = {1, 1};
+    rt->SizeDelta = {0, 0};
+    b->AddComponent<Image>()->Color = {0, 0, 1, 0.25f};
+    Call call;
+    call.Target = world.CreateNode("Target");
+    call.Method = "Bump";
+    probe = call.Target->AddComponent<testing_components::Probe>();
+    b->AddComponent<Button>()->OnClick.push_back(call);
+  }
+  rr_test::TempAssets assets;
+  testing_components::Probe* probe = nullptr;
+};
+
+TEST_F(PlatformAppTest, OffscreenAppFastForwardsAndCapturesAPngOfTheAskedSize) {
+  SdlApp app;
+  AppOptions options;
+  options.offscreen = true;
+  options.width = 180;
+  options.height = 320;
+  options.assetRoot = assets.Root();
+  ASSERT_TRUE(app.Init(options));
+  World world;
+  app.Attach(world);
+  BuildScene(world);
+  const VoiceId tick = app.Audio().Play("Tick");
+  app.Advance(world, 0.25);
+  EXPECT_TRUE(app.Audio().IsPlaying(tick));  // the audio keeps the game's time
+  app.Advance(world, 0.3);
+  EXPECT_FALSE(app.Audio().IsPlaying(tick));
+
+  const auto file = assets.Root() / "shot.png";
+  ASSERT_TRUE(app.CaptureFrame(world, file, 90, 160));
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->w, 90);
+  EXPECT_EQ(loaded->h, 160);
+  SDL_FreeSurface(loaded);
+  PixelImage img = app.Capture(world);  // the output's own size
+  EXPECT_EQ(img.width, 180);
+  // Block at (2, 3): 20 px per unit, under the translucent blue of the button.
+  auto px = img.At(130, 20 * 5);
+  EXPECT_GT(px[0], 150);
+  EXPECT_GT(px[2], 40);
+  EXPECT_TRUE(rr_test::Near(img.At(90, 240), 51, 51, 51));
+  app.Detach(world);
+}
+
+TEST_F(PlatformAppTest, WindowedAppMapsMouseThroughTheLetterboxToTheButton) {
+  SdlApp app;
+  AppOptions options;
+  options.assetRoot = assets.Root();
+  options.sound = false;
+  if (!app.Init(options)) GTEST_SKIP() << "no window on this machine";
+  World world;
+  app.Attach(world);
+  BuildScene(world);
+  app.Window()->SetSize(400, 1000);  // taller than 9:16: bars above and below
+  int w, h;
+  app.Renderer().OutputSize(&w, &h);
+  ASSERT_EQ(w, 400);
+  const Viewport vp = app.Renderer().CurrentViewport();  // 400 x 711 at y 144
+  auto click = [&](int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+      app.Input().HandleEvent(world, e);
+    }
+  };
+  click(200, static_cast<int>(vp.y) - 20);  // on the top bar
+  EXPECT_EQ(probe->Count, 0);
+  click(200, static_cast<int>(vp.y + vp.h * 0.75f));  // the lower half of the picture
+  EXPECT_EQ(probe->Count, 0);
+  click(200, static_cast<int>(vp.y + vp.h * 0.25f));  // the button
+  EXPECT_EQ(probe->Count, 1);
+  // The loop runs frames until asked to stop.
+  int frames = 0;
+  app.Run(world, [&] { return ++frames <= 3; });
+  EXPECT_EQ(world.Time().frame, 3);
+}
+
+}  // namespace
