@@ -1,0 +1,99 @@
+#include "engine/physics/Collider2D.h"
+
+#include <atomic>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> g_nextColliderId{1};
+}
+
+void Collider2D::Reflect(Fields<Collider2D>& f) {
+  f.Field("IsTrigger", &Collider2D::IsTrigger)
+      .Field("Friction", &Collider2D::Friction)
+      .Field("Bounciness", &Collider2D::Bounciness)
+      .Field("Density", &Collider2D::Density)
+      .Field("Layer", &Collider2D::Layer);
+}
+
+// Ids are never reused, so an ignored pair cannot outlive its colliders into new ones.
+Collider2D::Collider2D() : id_(g_nextColliderId++) {}
+
+Collider2D::~Collider2D() {
+  if (physics_ && link_) physics_->RemoveCollider(this);
+}
+
+void Collider2D::OnEnable() {
+  live_ = true;
+  World* w = GetWorld();
+  if (auto* physics = w ? w->GetSystem<PhysicsWorld>() : nullptr) physics->AddCollider(this);
+}
+
+void Collider2D::OnDisable() {
+  live_ = false;
+  if (physics_) physics_->RemoveCollider(this);
+  physics_ = nullptr;
+}
+
+void Collider2D::OnDestroy() {
+  World* w = GetWorld();
+  if (auto* physics = w ? w->GetSystem<PhysicsWorld>() : nullptr) physics->ForgetCollider(this);
+}
+
+RigidBody2D* Collider2D::AttachedBody() const { return link_ && link_->record ? link_->record->owner : nullptr; }
+
+void Collider2D::Refresh() {
+  if (physics_) physics_->RefreshCollider(this);
+}
+
+void BoxCollider2D::Reflect(Fields<BoxCollider2D>& f) {
+  f.Field("Size", &BoxCollider2D::Size).Field("Offset", &BoxCollider2D::Offset).Field("Angle", &BoxCollider2D::Angle);
+}
+
+void BoxCollider2D::GetShape(ColliderShape& s) const {
+  s.kind = ColliderShape::Kind::Polygon;
+  s.loop = false;
+  s.radius = 0;
+  s.points.clear();
+  Vec2 h = Size * 0.5f;
+  for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
+    s.points.push_back(Angle == 0 ? corner + Offset : Rotate(corner, Angle) + Offset);
+}
+
+void CircleCollider2D::Reflect(Fields<CircleCollider2D>& f) {
+  f.Field("Radius", &CircleCollider2D::Radius).Field("Offset", &CircleCollider2D::Offset);
+}
+
+void CircleCollider2D::GetShape(ColliderShape& s) const {
+  s.kind = ColliderShape::Kind::Circle;
+  s.loop = false;
+  s.points.assign(1, Offset);
+  s.radius = Radius;
+}
+
+void EdgeCollider2D::Reflect(Fields<EdgeCollider2D>& f) {
+  f.Field("Points", &EdgeCollider2D::Points).Field("Loop", &EdgeCollider2D::Loop);
+}
+
+void EdgeCollider2D::GetShape(ColliderShape& s) const {
+  s.kind = ColliderShape::Kind::Edges;
+  s.points.assign(Points.begin(), Points.end());
+  s.radius = 0;
+  s.loop = Loop;
+}
+
+void PolygonCollider2D::Reflect(Fields<PolygonCollider2D>& f) { f.Field("Points", &PolygonCollider2D::Points); }
+
+void PolygonCollider2D::GetShape(ColliderShape& s) const {
+  s.kind = ColliderShape::Kind::Polygon;
+  s.points.assign(Points.begin(), Points.end());
+  s.radius = 0;
+  s.loop = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,803 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsSettings.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kTwoPi = 6.28318531f;
+
+b2BodyType ToB2(RigidBodyType t) {
+  switch (t) {
+    case RigidBodyType::Kinematic: return b2_kinematicBody;
+    case RigidBodyType::Static: return b2_staticBody;
+    default: return b2_dynamicBody;
+  }
+}
+
+// Ignored pairs by collider id, smaller first.
+std::pair<uint64_t, uint64_t> PairKey(const Collider2D* a, const Collider2D* b) {
+  uint64_t x = a->PhysicsId(), y = b->PhysicsId();
+  return x < y ? std::pair{x, y} : std::pair{y, x};
+}
+
+ColliderLink* LinkOf(b2Fixture* f) { return reinterpret_cast<ColliderLink*>(f->GetUserData().pointer); }
+BodyRecord* RecordOf(b2Body* b) { return reinterpret_cast<BodyRecord*>(b->GetUserData().pointer); }
+
+std::string Describe(const Collider2D* c) {
+  return c->Type().name + " on '" + (c->GetNode() ? c->GetNode()->Path() : std::string("?")) + "'";
+}
+
+// A point of the collider's node space in the frame of the body on `bodyNode` (an ancestor or
+// the node itself). Built from local transforms only, so an unchanged hierarchy gives the same
+// bits every step however the body moved.
+// `bodyScale` is the body node's lossy scale.
+Vec2 ToBodyFrame(const Node* node, const Node* bodyNode, Vec2 bodyScale, Vec2 p) {
+  for (const Node* n = node; n && n != bodyNode; n = n->Parent()) {
+    Vec3 s = n->LocalScale();
+    p = Rotate({p.x * s.x, p.y * s.y}, n->LocalRotation()) + n->LocalPosition().XY();
+  }
+  return {p.x * bodyScale.x, p.y * bodyScale.y};
+}
+
+float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Convex hull, counter-clockwise, near-duplicate and collinear points dropped.
+std::vector<Vec2> Hull(std::vector<Vec2> pts) {
+  const float weld = b2_linearSlop * b2_linearSlop;
+  std::sort(pts.begin(), pts.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<Vec2> unique;
+  for (Vec2 p : pts) {
+    bool near = false;
+    for (Vec2 q : unique) near = near || (p - q).SqrLength() < weld;
+    if (!near) unique.push_back(p);
+  }
+  if (unique.size() < 3) return {};
+  std::vector<Vec2> h(unique.size() * 2);
+  size_t k = 0;
+  for (size_t i = 0; i < unique.size(); ++i) {
+    while (k >= 2 && Cross(h[k - 2], h[k - 1], unique[i]) <= 1e-7f) --k;
+    h[k++] = unique[i];
+  }
+  for (size_t i = unique.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && Cross(h[k - 2], h[k - 1], unique[i]) <= 1e-7f) --k;
+    h[k++] = unique[i];
+  }
+  h.resize(k - 1);
+  return h.size() >= 3 ? h : std::vector<Vec2>{};
+}
+
+float Area(const std::vector<Vec2>& poly) {
+  float a = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a * 0.5f;
+}
+
+struct ContactSide {
+  Ref<Collider2D> collider;
+  Ref<RigidBody2D> body;
+  Ref<Node> bodyNode;
+  Vec2 velocity;
+};
+
+struct ContactEvent {
+  bool begin = true;
+  bool trigger = false;
+  ContactSide a, b;
+  Vec2 point;
+  Vec2 normal;  // from a towards b
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
+  b2World world{b2Vec2(0, 0)};
+  World* scene = nullptr;
+  World* adopted = nullptr;
+  std::vector<std::unique_ptr<BodyRecord>> records;  // creation order: steps are repeatable
+  std::vector<std::unique_ptr<ColliderLink>> links;
+  std::vector<std::string> layerNames{"Default"};
+  std::array<uint32_t, kMaxLayers> masks;
+  std::set<std::pair<uint64_t, uint64_t>> ignored;
+  std::vector<ContactEvent> events;
+
+  Impl() {
+    masks.fill(kAllLayers);
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+  }
+  ~Impl() override {
+    world.SetContactListener(nullptr);
+    world.SetContactFilter(nullptr);
+  }
+
+  // --- Box2D callbacks: only record, the world is locked ---
+  ContactSide SideOf(b2Fixture* f, const b2Vec2* point) {
+    ContactSide s;
+    ColliderLink* link = LinkOf(f);
+    BodyRecord* rec = RecordOf(f->GetBody());
+    s.collider = link->collider;
+    s.body = rec->owner;
+    s.bodyNode = rec->node;
+    s.velocity = FromB2(point ? f->GetBody()->GetLinearVelocityFromWorldPoint(*point) : f->GetBody()->GetLinearVelocity());
+    return s;
+  }
+
+  void Record(b2Contact* contact, bool begin) {
+    ContactEvent e;
+    e.begin = begin;
+    e.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    if (!e.trigger && !begin) return;  // no one listens for a collision's end
+    b2Vec2 point(0, 0);
+    bool atPoint = false;
+    if (!e.trigger) {
+      b2WorldManifold wm;
+      contact->GetWorldManifold(&wm);
+      int n = contact->GetManifold()->pointCount;
+      for (int i = 0; i < n; ++i) point += wm.points[i];
+      if (n > 0) {
+        point *= 1.0f / static_cast<float>(n);
+        atPoint = true;
+      }
+      e.point = FromB2(point);
+      e.normal = FromB2(wm.normal);
+    }
+    e.a = SideOf(contact->GetFixtureA(), atPoint ? &point : nullptr);
+    e.b = SideOf(contact->GetFixtureB(), atPoint ? &point : nullptr);
+    events.push_back(std::move(e));
+  }
+  void BeginContact(b2Contact* contact) override { Record(contact, true); }
+  void EndContact(b2Contact* contact) override { Record(contact, false); }
+
+  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+    ColliderLink* a = LinkOf(fa);
+    ColliderLink* b = LinkOf(fb);
+    if (!a || !b) return true;
+    if (!((masks[a->layer] >> b->layer) & 1u)) return false;
+    return !ignored.contains(PairKey(a->collider, b->collider));
+  }
+
+  // --- layers ---
+  int LayerIndex(std::string_view name) const {
+    for (size_t i = 0; i < layerNames.size(); ++i)
+      if (layerNames[i] == name) return static_cast<int>(i);
+    return -1;
+  }
+  int ResolveLayer(const Collider2D* c) const {
+    int i = LayerIndex(c->Layer);
+    if (i >= 0) return i;
+    LogWarning(Describe(c) + " names unknown physics layer '" + c->Layer + "'; it collides as Default");
+    return 0;
+  }
+
+  // --- bodies ---
+  BodyRecord* CreateRecord(Node* node, RigidBody2D* owner) {
+    auto rec = std::make_unique<BodyRecord>();
+    rec->node = node;
+    rec->owner = owner;
+    b2BodyDef def;
+    def.type = owner ? ToB2(owner->BodyType) : b2_staticBody;
+    def.position = ToB2(node->Position().XY());
+    def.angle = node->Rotation() * kDegToRad;
+    if (owner) {
+      def.linearVelocity = ToB2(owner->velocity_);
+      def.angularVelocity = owner->angularVelocity_;
+      def.awake = !owner->asleep_;
+      def.fixedRotation = owner->FixedRotation;
+      def.bullet = owner->Continuous;
+      def.linearDamping = owner->LinearDamping;
+      def.angularDamping = owner->AngularDamping;
+      def.gravityScale = owner->GravityScale;
+    }
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
+    rec->body = world.CreateBody(&def);
+    MarkSynced(rec.get());
+    records.push_back(std::move(rec));
+    BodyRecord* raw = records.back().get();
+    UpdateMass(raw);
+    return raw;
+  }
+
+  void DestroyRecord(BodyRecord* rec) {
+    world.DestroyBody(rec->body);  // may report contact ends: the record is still readable
+    std::erase_if(records, [rec](auto& r) { return r.get() == rec; });
+  }
+
+  // The body weighs its Mass; the shapes only give the inertia its distribution.
+  void UpdateMass(BodyRecord* rec) {
+    RigidBody2D* o = rec->owner;
+    if (!o) return;
+    rec->appliedMass = o->Mass;
+    if (rec->body->GetType() != b2_dynamicBody) return;
+    rec->body->ResetMassData();
+    b2MassData md;
+    rec->body->GetMassData(&md);
+    float mass = o->Mass > 0 ? o->Mass : md.mass;
+    float arm = b2Dot(md.center, md.center);
+    float inertia = md.I - md.mass * arm;
+    if (md.mass > 0) inertia *= mass / md.mass;
+    md.mass = mass;
+    md.I = inertia + mass * arm;
+    rec->body->SetMassData(&md);
+  }
+
+  void ApplyBodyFields(BodyRecord* rec) {
+    RigidBody2D* o = rec->owner;
+    if (!o) return;
+    b2Body* b = rec->body;
+    bool massDirty = o->Mass != rec->appliedMass;
+    if (b->GetType() != ToB2(o->BodyType)) {
+      b->SetType(ToB2(o->BodyType));
+      massDirty = true;
+    }
+    if (b->IsFixedRotation() != o->FixedRotation) {
+      b->SetFixedRotation(o->FixedRotation);
+      massDirty = true;
+    }
+    if (b->GetLinearDamping() != o->LinearDamping) b->SetLinearDamping(o->LinearDamping);
+    if (b->GetAngularDamping() != o->AngularDamping) b->SetAngularDamping(o->AngularDamping);
+    if (b->GetGravityScale() != o->GravityScale) b->SetGravityScale(o->GravityScale);
+    if (b->IsBullet() != o->Continuous) b->SetBullet(o->Continuous);
+    if (massDirty) UpdateMass(rec);
+  }
+
+  // --- colliders ---
+  BodyRecord* BodyFor(const Collider2D* c) const {
+    for (Node* n = c->GetNode(); n; n = n->Parent())
+      for (RigidBody2D* rb : n->GetComponents<RigidBody2D>())
+        if (rb->record_) return rb->record_;
+    return nullptr;
+  }
+
+  // Scratch space for the per-step comparison, so that it allocates nothing.
+  ColliderShape scratchShape;
+  Geometry scratchGeometry;
+
+  void GeometryOf(const ColliderLink* link, Geometry& g) {
+    const Collider2D* c = link->collider;
+    ColliderShape& shape = scratchShape;
+    c->GetShape(shape);
+    g.kind = shape.kind;
+    g.loop = shape.loop;
+    g.trigger = c->IsTrigger;
+    g.friction = c->Friction;
+    g.bounciness = c->Bounciness;
+    g.density = c->Density;
+    g.layer = c->Layer;
+    g.radius = 0;
+    const Node* bodyNode = link->record->node;
+    const Vec2 bodyScale = bodyNode->LossyScale();
+    g.points.clear();
+    for (Vec2 p : shape.points) g.points.push_back(ToBodyFrame(c->GetNode(), bodyNode, bodyScale, p));
+    if (shape.kind == ColliderShape::Kind::Circle) {
+      Vec2 s = c->GetNode()->LossyScale();
+      g.radius = shape.radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    }
+  }
+
+  void AddFixture(ColliderLink* link, const b2Shape& shape) {
+    const Geometry& g = link->built;
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.isSensor = g.trigger;
+    def.friction = g.friction;
+    def.restitution = g.bounciness;
+    def.density = g.density;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(link);
+    link->fixtures.push_back(link->record->body->CreateFixture(&def));
+  }
+
+  void BuildFixtures(ColliderLink* link) {
+    GeometryOf(link, link->built);
+    link->layer = ResolveLayer(link->collider);
+    const Geometry& g = link->built;
+    switch (g.kind) {
+      case ColliderShape::Kind::Circle: {
+        if (g.points.empty() || !(g.radius > b2_linearSlop)) {
+          LogWarning(Describe(link->collider) + " has no size; it is left out of the simulation");
+          break;
+        }
+        b2CircleShape circle;
+        circle.m_p = ToB2(g.points[0]);
+        circle.m_radius = g.radius;
+        AddFixture(link, circle);
+        break;
+      }
+      case ColliderShape::Kind::Polygon: {
+        std::vector<Vec2> hull = Hull(g.points);
+        if (hull.empty() || Area(hull) < b2_linearSlop * b2_linearSlop) {
+          LogWarning(Describe(link->collider) + " has no area; it is left out of the simulation");
+          break;
+        }
+        if (hull.size() < g.points.size())
+          LogWarning(Describe(link->collider) + " is not convex (or repeats points); its hull is used");
+        // Box2D polygons have at most 8 corners: a bigger hull is cut into a fan of pieces.
+        for (size_t start = 1; start + 1 < hull.size(); start += b2_maxPolygonVertices - 2) {
+          b2Vec2 piece[b2_maxPolygonVertices];
+          int n = 0;
+          piece[n++] = ToB2(hull[0]);
+          for (size_t i = start; i < hull.size() && n < b2_maxPolygonVertices; ++i) piece[n++] = ToB2(hull[i]);
+          b2PolygonShape poly;
+          poly.Set(piece, n);
+          AddFixture(link, poly);
+        }
+        break;
+      }
+      case ColliderShape::Kind::Edges: {
+        size_t n = g.points.size();
+        size_t segments = g.loop && n > 2 ? n : (n > 0 ? n - 1 : 0);
+        for (size_t i = 0; i < segments; ++i) {
+          Vec2 a = g.points[i], b = g.points[(i + 1) % n];
+          if ((b - a).SqrLength() <= b2_linearSlop * b2_linearSlop) continue;
+          b2EdgeShape edge;
+          edge.SetTwoSided(ToB2(a), ToB2(b));
+          AddFixture(link, edge);
+        }
+        if (link->fixtures.empty())
+          LogWarning(Describe(link->collider) + " has no segment; it is left out of the simulation");
+        break;
+      }
+    }
+    UpdateMass(link->record);
+  }
+
+  void DestroyFixtures(ColliderLink* link) {
+    for (b2Fixture* f : link->fixtures) link->record->body->DestroyFixture(f);
+    link->fixtures.clear();
+  }
+
+  void Attach(ColliderLink* link) {
+    BodyRecord* rec = BodyFor(link->collider);
+    if (!rec) rec = link->own = CreateRecord(link->collider->GetNode(), nullptr);
+    link->record = rec;
+    rec->colliders.push_back(link);
+    BuildFixtures(link);
+  }
+
+  void Detach(ColliderLink* link) {
+    if (!link->record) return;
+    DestroyFixtures(link);
+    std::erase(link->record->colliders, link);
+    UpdateMass(link->record);
+    if (link->own) DestroyRecord(link->own);
+    link->own = nullptr;
+    link->record = nullptr;
+  }
+
+  void Refresh(ColliderLink* link, bool force) {
+    if (!link->record) return;
+    if (!force) {
+      GeometryOf(link, scratchGeometry);
+      if (scratchGeometry == link->built) return;
+    }
+    DestroyFixtures(link);
+    BuildFixtures(link);
+  }
+
+  void Refilter(ColliderLink* link) {
+    for (b2Fixture* f : link->fixtures) f->Refilter();
+  }
+
+  // Components enabled before the system joined their world.
+  void Adopt(PhysicsWorld* self, World& w) {
+    if (adopted == &w) return;
+    adopted = &w;
+    scene = &w;
+    const auto& all = w.AllComponents();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (auto* rb = dynamic_cast<RigidBody2D*>(all[i]); rb && rb->IsAlive() && rb->live_ && !rb->record_)
+        self->AddBody(rb);
+    for (size_t i = 0; i < all.size(); ++i)
+      if (auto* c = dynamic_cast<Collider2D*>(all[i]); c && c->IsAlive() && c->live_ && !c->link_)
+        self->AddCollider(c);
+  }
+
+  // With nothing left in it (the world's teardown, a scene change), the next component to
+  // join names the world again: a world that is gone is never reached through here.
+  void ForgetSceneIfEmpty() {
+    if (!records.empty() || !links.empty()) return;
+    scene = nullptr;
+    adopted = nullptr;
+  }
+
+  // --- the step ---
+  void Sync(float dt) {
+    for (auto& link : links) Refresh(link.get(), false);
+    for (auto& r : records) {
+      BodyRecord* rec = r.get();
+      ApplyBodyFields(rec);
+      b2Body* b = rec->body;
+      Vec2 pos = rec->node->Position().XY();
+      float rot = rec->node->Rotation();
+      bool moved = pos != rec->syncedPosition;
+      bool turned = rot != rec->syncedRotation;
+      float angle = turned ? rot * kDegToRad : b->GetAngle();
+      if (rec->fresh) {
+        b->SetTransform(ToB2(pos), rot * kDegToRad);
+        rec->fresh = false;
+        if (b->GetType() == b2_kinematicBody) {
+          b->SetLinearVelocity(ToB2(rec->owner->velocity_));
+          b->SetAngularVelocity(rec->owner->angularVelocity_);
+        }
+      } else if (b->GetType() == b2_kinematicBody) {
+        if (moved || turned) {
+          // Reach the node's pose in exactly this step, so what it hits is pushed, not tunnelled.
+          float turn = turned ? std::remainder(angle - b->GetAngle(), kTwoPi) : 0.f;
+          b->SetLinearVelocity(ToB2((pos - FromB2(b->GetPosition())) * (1.0f / dt)));
+          b->SetAngularVelocity(turn / dt);
+          rec->pushed = true;
+          rec->targetPosition = ToB2(pos);
+          rec->targetAngle = b->GetAngle() + turn;
+        } else {
+          b->SetLinearVelocity(ToB2(rec->owner->velocity_));
+          b->SetAngularVelocity(rec->owner->angularVelocity_);
+        }
+      } else if (moved || turned) {
+        b->SetTransform(moved ? ToB2(pos) : b->GetPosition(), angle);  // dynamic: velocity kept
+      }
+      if (rec->owner && rec->owner->pendingForce_ != Vec2{}) {
+        b->ApplyForceToCenter(ToB2(rec->owner->pendingForce_), true);
+        rec->owner->pendingForce_ = {};
+      }
+      rec->syncedPosition = pos;
+      rec->syncedRotation = rot;
+      rec->positionAtSync = b->GetPosition();
+      rec->angleAtSync = b->GetAngle();
+    }
+  }
+
+  void WriteBack() {
+    for (auto& r : records) {
+      BodyRecord* rec = r.get();
+      b2Body* b = rec->body;
+      if (b->GetType() == b2_staticBody) continue;
+      if (rec->pushed) {
+        b->SetTransform(rec->targetPosition, rec->targetAngle);  // exactly on its node, no drift
+        rec->pushed = false;
+        continue;
+      }
+      if (b->GetPosition() != rec->positionAtSync) SetNodeWorldXY(rec->node, FromB2(b->GetPosition()));
+      if (b->GetAngle() != rec->angleAtSync) rec->node->SetRotation(b->GetAngle() * kRadToDeg);
+      MarkSynced(rec);
+    }
+  }
+
+  void DeliverSide(const ContactEvent& e, const ContactSide& self, const ContactSide& other, Vec2 normal,
+                   Vec2 relativeVelocity) {
+    Node* nodes[2] = {self.collider ? self.collider->GetNode() : nullptr, self.bodyNode.Get()};
+    if (nodes[1] == nodes[0]) nodes[1] = nullptr;
+    for (Node* node : nodes) {
+      if (!node || !node->IsAlive()) continue;
+      for (Component* c : node->Components()) {
+        // Something an earlier callback destroyed takes no further part in this contact.
+        if (!self.collider || !other.collider) return;
+        if (!c->IsActiveAndEnabled()) continue;
+        ContactInfo info;
+        info.collider = self.collider.Get();
+        info.otherCollider = other.collider.Get();
+        info.otherBody = other.body.Get();
+        info.otherNode = info.otherCollider->GetNode();
+        info.point = e.point;
+        info.normal = normal;
+        info.relativeVelocity = relativeVelocity;
+        info.isTrigger = e.trigger;
+        if (e.trigger && e.begin) scene->Guard(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(info); });
+        else if (e.trigger) scene->Guard(c, "OnTriggerExit", [&] { c->OnTriggerExit(info); });
+        else scene->Guard(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(info); });
+      }
+    }
+  }
+
+  void Deliver() {
+    std::vector<ContactEvent> batch;
+    batch.swap(events);  // contacts that handlers cause wait for the next delivery
+    if (!scene) return;
+    for (const ContactEvent& e : batch) {
+      if (!e.a.collider || !e.b.collider) continue;
+      DeliverSide(e, e.a, e.b, -e.normal, e.b.velocity - e.a.velocity);
+      DeliverSide(e, e.b, e.a, e.normal, e.a.velocity - e.b.velocity);
+    }
+  }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components outliving the system fall out of the simulation instead of reaching into it.
+  for (auto& r : impl_->records)
+    if (r->owner) {
+      r->owner->record_ = nullptr;
+      r->owner->physics_ = nullptr;
+    }
+  for (auto& l : impl_->links) {
+    l->collider->link_ = nullptr;
+    l->collider->physics_ = nullptr;
+  }
+}
+
+void PhysicsWorld::FixedStep(World& world, float dt) {
+  impl_->scene = &world;
+  Step(&world, dt);
+}
+
+void PhysicsWorld::Simulate(float dt) { Step(impl_->scene, dt); }
+
+void PhysicsWorld::Step(World* world, float dt) {
+  if (!(dt > 0)) return;
+  if (world) impl_->Adopt(this, *world);
+  impl_->Sync(dt);
+  impl_->world.Step(dt, 8, 3);
+  impl_->WriteBack();
+  impl_->Deliver();
+}
+
+// --- layers ---
+
+void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
+  std::vector<std::string> names;
+  for (const std::string& name : settings.Layers) {
+    if (std::find(names.begin(), names.end(), name) != names.end()) {
+      LogWarning("physics layer '" + name + "' is listed twice");
+      continue;
+    }
+    names.push_back(name);
+  }
+  // "Default" keeps the place the list gives it, else it comes first.
+  auto fallback = std::find(names.begin(), names.end(), "Default");
+  if (fallback == names.end() || fallback - names.begin() >= kMaxLayers) {
+    if (fallback != names.end()) names.erase(fallback);
+    names.insert(names.begin(), "Default");
+  }
+  if (names.size() > kMaxLayers) {
+    LogWarning("more than " + std::to_string(kMaxLayers) + " physics layers; '" + names[kMaxLayers] +
+               "' and later are dropped");
+    names.resize(kMaxLayers);
+  }
+  impl_->layerNames = names;
+  impl_->masks.fill(kAllLayers);
+  for (const auto& pair : settings.IgnoredPairs) {
+    if (pair.size() != 2) {
+      LogWarning("an ignored physics layer pair must name two layers");
+      continue;
+    }
+    int a = impl_->LayerIndex(pair[0]), b = impl_->LayerIndex(pair[1]);
+    if (a < 0 || b < 0) {
+      LogWarning("ignored physics layer pair names an unknown layer: " + pair[0] + ", " + pair[1]);
+      continue;
+    }
+    impl_->masks[a] &= ~(1u << b);
+    impl_->masks[b] &= ~(1u << a);
+  }
+  for (auto& link : impl_->links) {
+    link->layer = impl_->ResolveLayer(link->collider);
+    impl_->Refilter(link.get());
+  }
+}
+
+const std::vector<std::string>& PhysicsWorld::LayerNames() const { return impl_->layerNames; }
+
+int PhysicsWorld::LayerIndex(std::string_view name) const { return impl_->LayerIndex(name); }
+
+bool PhysicsWorld::LayersCollide(std::string_view a, std::string_view b) const {
+  int ia = impl_->LayerIndex(a), ib = impl_->LayerIndex(b);
+  if (ia < 0 || ib < 0) return false;
+  return (impl_->masks[ia] >> ib) & 1u;
+}
+
+uint32_t PhysicsWorld::LayerMask(std::initializer_list<std::string_view> names) const {
+  uint32_t mask = 0;
+  for (std::string_view n : names)
+    if (int i = impl_->LayerIndex(n); i >= 0) mask |= 1u << i;
+  return mask;
+}
+
+void PhysicsWorld::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
+  if (!a || !b || a == b) return;
+  auto key = PairKey(a, b);
+  if (ignore) impl_->ignored.insert(key);
+  else impl_->ignored.erase(key);
+  // Existing contacts are filtered again at the next step; new pairs are looked for.
+  for (Collider2D* c : {a, b})
+    if (c->link_ && c->physics_ == this) impl_->Refilter(c->link_);
+}
+
+bool PhysicsWorld::IsCollisionIgnored(const Collider2D* a, const Collider2D* b) const {
+  if (!a || !b) return false;
+  return impl_->ignored.contains(PairKey(a, b));
+}
+
+// --- queries ---
+
+std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) const {
+  struct Query : b2QueryCallback {
+    b2Vec2 p;
+    uint32_t mask;
+    std::vector<Collider2D*> hits;
+    bool ReportFixture(b2Fixture* f) override {
+      ColliderLink* link = LinkOf(f);
+      if (((mask >> link->layer) & 1u) && f->TestPoint(p) &&
+          std::find(hits.begin(), hits.end(), link->collider) == hits.end())
+        hits.push_back(link->collider);
+      return true;
+    }
+  } query;
+  query.p = ToB2(point);
+  query.mask = layerMask;
+  b2AABB box;
+  box.lowerBound = query.p - b2Vec2(b2_epsilon, b2_epsilon);
+  box.upperBound = query.p + b2Vec2(b2_epsilon, b2_epsilon);
+  impl_->world.QueryAABB(&query, box);
+  return query.hits;
+}
+
+std::vector<RaycastHit> PhysicsWorld::Raycast(Vec2 from, Vec2 to, uint32_t layerMask) const {
+  if ((to - from).SqrLength() <= 0) return {};
+  struct Cast : b2RayCastCallback {
+    uint32_t mask;
+    std::vector<RaycastHit> hits;
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+      ColliderLink* link = LinkOf(f);
+      if (!((mask >> link->layer) & 1u)) return -1;
+      auto same = std::find_if(hits.begin(), hits.end(), [&](auto& h) { return h.collider == link->collider; });
+      if (same == hits.end()) hits.push_back({link->collider, FromB2(point), FromB2(normal), fraction});
+      else if (fraction < same->fraction) *same = {link->collider, FromB2(point), FromB2(normal), fraction};
+      return 1;  // every hit, not only the nearest
+    }
+  } cast;
+  cast.mask = layerMask;
+  impl_->world.RayCast(&cast, ToB2(from), ToB2(to));
+  std::sort(cast.hits.begin(), cast.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
+  return cast.hits;
+}
+
+// --- preview support ---
+
+PhysicsSnapshot PhysicsWorld::CaptureState() const {
+  PhysicsSnapshot snap;
+  for (auto& r : impl_->records)
+    if (r->owner && r->body->GetType() != b2_staticBody) snap.bodies.push_back(ReadState(r->owner));
+  return snap;
+}
+
+void PhysicsWorld::RestoreState(const PhysicsSnapshot& snapshot) {
+  for (const BodyState& s : snapshot.bodies)
+    if (RigidBody2D* rb = s.body.Get(); rb && rb->record_ && rb->physics_ == this) WriteState(rb, s);
+}
+
+BodyState PhysicsWorld::ReadState(const RigidBody2D* rb) const {
+  BodyState s;
+  s.body = const_cast<RigidBody2D*>(rb);
+  s.pendingForce = rb->pendingForce_;
+  Node* node = rb->GetNode();
+  s.nodePosition = node->LocalPosition();
+  s.nodeRotation = node->LocalRotation();
+  if (BodyRecord* rec = rb->record_) {
+    const b2Body* b = rec->body;
+    s.position = FromB2(b->GetPosition());
+    s.angleRadians = b->GetAngle();
+    s.velocity = FromB2(b->GetLinearVelocity());
+    s.angularVelocityRadians = b->GetAngularVelocity();
+    s.awake = b->IsAwake();
+    s.syncedPosition = rec->syncedPosition;
+    s.syncedRotation = rec->syncedRotation;
+    s.fresh = rec->fresh;
+  } else {
+    s.position = node->Position().XY();
+    s.angleRadians = node->Rotation() * kDegToRad;
+    s.velocity = rb->velocity_;
+    s.angularVelocityRadians = rb->angularVelocity_;
+    s.awake = !rb->asleep_;
+  }
+  return s;
+}
+
+void PhysicsWorld::WriteState(RigidBody2D* rb, const BodyState& s) {
+  Node* node = rb->GetNode();
+  node->SetLocalPosition(s.nodePosition);
+  node->SetLocalRotation(s.nodeRotation);
+  rb->pendingForce_ = s.pendingForce;
+  rb->asleep_ = !s.awake;
+  BodyRecord* rec = rb->record_;
+  if (!rec) {
+    rb->velocity_ = s.velocity;
+    rb->angularVelocity_ = s.angularVelocityRadians;
+    return;
+  }
+  b2Body* b = rec->body;
+  b->SetTransform(ToB2(s.position), s.angleRadians);
+  if (s.awake) {
+    b->SetAwake(true);
+    b->SetLinearVelocity(ToB2(s.velocity));
+    b->SetAngularVelocity(s.angularVelocityRadians);
+  } else {
+    b->SetAwake(false);  // a sleeping body has no velocity
+  }
+  rec->syncedPosition = s.syncedPosition;
+  rec->syncedRotation = s.syncedRotation;
+  rec->fresh = s.fresh;
+  rec->pushed = false;
+}
+
+size_t PhysicsWorld::BodyCount() const { return static_cast<size_t>(impl_->world.GetBodyCount()); }
+
+// --- components joining and leaving ---
+
+void PhysicsWorld::AddBody(RigidBody2D* rb) {
+  if (rb->record_) return;
+  if (!impl_->scene) impl_->scene = rb->GetWorld();
+  rb->physics_ = this;
+  rb->record_ = impl_->CreateRecord(rb->GetNode(), rb);
+  // Colliders below now move with this body, unless a nearer one holds them.
+  for (Collider2D* c : rb->GetNode()->GetComponentsInChildren<Collider2D>()) {
+    ColliderLink* link = c->link_;
+    if (!link || c->physics_ != this || impl_->BodyFor(c) == link->record) continue;
+    impl_->Detach(link);
+    impl_->Attach(link);
+  }
+}
+
+void PhysicsWorld::RemoveBody(RigidBody2D* rb) {
+  BodyRecord* rec = rb->record_;
+  if (!rec) return;
+  b2Body* b = rec->body;
+  if (b->GetType() == b2_dynamicBody) {
+    rb->velocity_ = FromB2(b->GetLinearVelocity());
+    rb->angularVelocity_ = b->GetAngularVelocity();
+  }
+  rb->asleep_ = !b->IsAwake();
+  std::vector<ColliderLink*> held = rec->colliders;
+  for (ColliderLink* link : held) {
+    link->fixtures.clear();  // they go with the body
+    link->record = nullptr;
+  }
+  impl_->DestroyRecord(rec);
+  rb->record_ = nullptr;
+  // Colliders that stay on (the body component alone went) find another body or their own.
+  for (ColliderLink* link : held)
+    if (link->collider->live_ && link->collider->IsActiveAndEnabled()) impl_->Attach(link);
+  impl_->ForgetSceneIfEmpty();
+}
+
+void PhysicsWorld::AddCollider(Collider2D* c) {
+  if (c->link_) return;
+  if (!impl_->scene) impl_->scene = c->GetWorld();
+  auto link = std::make_unique<ColliderLink>();
+  link->collider = c;
+  c->link_ = link.get();
+  c->physics_ = this;
+  impl_->links.push_back(std::move(link));
+  impl_->Attach(c->link_);
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D* c) {
+  ColliderLink* link = c->link_;
+  if (!link) return;
+  impl_->Detach(link);
+  c->link_ = nullptr;
+  std::erase_if(impl_->links, [link](auto& l) { return l.get() == link; });
+  impl_->ForgetSceneIfEmpty();
+}
+
+void PhysicsWorld::RefreshCollider(Collider2D* c) {
+  if (c->link_) impl_->Refresh(c->link_, true);
+}
+
+void PhysicsWorld::ForgetCollider(Collider2D* c) {
+  std::erase_if(impl_->ignored, [id = c->PhysicsId()](auto& p) { return p.first == id || p.second == id; });
+}
+
+}  // namespace engine

@@ -1,0 +1,216 @@
+// Bodies: bounces, forces against impulses, nodes moved by code, scale, colliders joining bodies.
+#include <cmath>
+
+#include "physics/PhysicsFixture.h"
+
+using namespace engine;
+
+namespace physics_test {
+namespace {
+
+struct BounceCase {
+  float bounciness;
+  float expectedVelocity;  // after hitting the wall at 5 units per second
+};
+
+class PhysicsBounceTest : public PhysicsTest, public ::testing::WithParamInterface<BounceCase> {};
+
+TEST_P(PhysicsBounceTest, APuckComesOffAStaticWallWithTheWallsRestitution) {
+  RigidBody2D* puck = Puck("Puck", {0, 0}, {5, 0});
+  Wall("Board", {2, 0}, {0.5f, 4}, GetParam().bounciness);
+  Step(50);
+  EXPECT_NEAR(puck->Velocity().x, GetParam().expectedVelocity, 0.05f);
+  EXPECT_NEAR(puck->Velocity().y, 0, 1e-4f);
+  EXPECT_LT(puck->Position().x, 1.5f + 1e-3f);  // never inside the board
+  // The node shows where the body is.
+  EXPECT_EQ(puck->GetNode()->Position().XY(), puck->Position());
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsRestitution, PhysicsBounceTest,
+                         ::testing::Values(BounceCase{1, -5}, BounceCase{0.5f, -2.5f}, BounceCase{0, 0}));
+
+TEST_F(PhysicsTest, AForceActsOverTheNextStepOnlyWhileAnImpulseActsAtOnce) {
+  RigidBody2D* body = Puck("Puck", {0, 0}, {0, 0}, 0.5f);
+  body->Mass = 2;  // not what the circle's density gives: the body's Mass rules
+  body->AngularDamping = 0;
+
+  body->AddForce({10, 0});
+  EXPECT_EQ(body->Velocity().x, 0);
+  Step();
+  EXPECT_NEAR(body->Velocity().x, 10.f / 2 * kDt, 1e-6f);
+  Step();
+  EXPECT_NEAR(body->Velocity().x, 0.1f, 1e-6f);  // no acceleration left over
+
+  body->AddImpulse({4, 0});
+  EXPECT_NEAR(body->Velocity().x, 0.1f + 4.f / 2, 1e-6f);
+  Step(3);
+  EXPECT_NEAR(body->Velocity().x, 2.1f, 1e-6f);
+  EXPECT_NEAR(body->Position().x, 0.1f * kDt * 2 + 2.1f * kDt * 3, 1e-5f);
+}
+
+TEST_F(PhysicsTest, AKinematicPaddleMovedByCodePushesARestingPuck) {
+  RigidBody2D* puck = Puck("Puck", {0, 0}, {0, 0});
+  Node* paddleNode = world.CreateNode("Paddle");
+  paddleNode->SetPosition({1, 0});
+  auto* paddle = paddleNode->AddComponent<RigidBody2D>();
+  paddle->BodyType = RigidBodyType::Kinematic;
+  paddleNode->AddComponent<BoxCollider2D>()->Size = {0.2f, 2};
+  paddleNode->SetPosition({-1, 0});  // moved before its first step: it starts there, no sweep across
+  Step();
+  EXPECT_EQ(puck->Velocity(), Vec2(0, 0));
+
+  const float speed = 5;
+  for (int i = 0; i < 30; ++i) {
+    paddleNode->SetPosition({paddleNode->Position().x + speed * kDt, 0});
+    Step();
+    // It lands exactly where code put it, carrying the velocity that took it there.
+    EXPECT_EQ(paddle->Position(), paddleNode->Position().XY());
+    EXPECT_NEAR(paddle->Velocity().x, speed, 1e-3f);
+  }
+  EXPECT_NEAR(puck->Velocity().x, speed, 0.25f);
+  EXPECT_GT(puck->Position().x, paddle->Position().x + 0.1f + 0.25f - 0.02f);  // in front, not passed through
+
+  Step();  // code stopped moving it: it stops
+  EXPECT_EQ(paddle->Velocity(), Vec2(0, 0));
+  EXPECT_EQ(paddle->Position(), paddleNode->Position().XY());
+}
+
+TEST_F(PhysicsTest, AKinematicFigureTurnedByCodeSpinsTheShortWay) {
+  Node* n = world.CreateNode("Spinner");
+  n->SetRotation(179);
+  auto* spinner = n->AddComponent<RigidBody2D>();
+  spinner->BodyType = RigidBodyType::Kinematic;
+  Step();
+  n->SetRotation(-179);  // two degrees on, not 358 back
+  Step();
+  EXPECT_NEAR(spinner->AngularVelocity(), 2 / kDt, 0.05f);
+  EXPECT_EQ(n->Rotation(), -179.f);
+  n->SetRotation(-176);
+  Step();
+  EXPECT_NEAR(spinner->AngularVelocity(), 3 / kDt, 0.05f);
+}
+
+TEST_F(PhysicsTest, NodesMovedByCodeTeleportStaticAndDynamicBodies) {
+  RigidBody2D* puck = Puck("Puck", {0, 0}, {1, 0});
+  Wall("Glass", {0, 5}, {1, 1});
+  Step();
+  puck->GetNode()->SetPosition({10, 0});
+  world.FindNode("Glass")->SetPosition({0, -5});
+  Step();
+  EXPECT_NEAR(puck->Position().x, 10 + kDt, 1e-5f);
+  EXPECT_EQ(puck->Velocity(), Vec2(1, 0));  // a teleport keeps the velocity
+  EXPECT_TRUE(Hits({0, -5}));
+  EXPECT_FALSE(Hits({0, 5}));
+}
+
+TEST_F(PhysicsTest, CollidersTakeTheirNodesScaleOffsetAndChanges) {
+  Node* board = world.CreateNode("Board");
+  board->SetPosition({10, 0});
+  board->SetLocalScale({2, 2, 1});
+  Node* panel = world.CreateNode("Panel", board);
+  panel->SetLocalPosition({1, 0});  // at x = 12 in the world
+  auto* box = panel->AddComponent<BoxCollider2D>();
+  box->Offset = {0.5f, 0};  // centre at x = 13, one unit each way
+  Node* pin = world.CreateNode("Pin");
+  pin->SetLocalScale({1, 3, 1});
+  auto* circle = pin->AddComponent<CircleCollider2D>();  // radius 0.5 by the larger scale: 1.5
+  Step();
+
+  struct Probe {
+    Vec2 point;
+    bool hit;
+  };
+  for (Probe p : {Probe{{13, 0}, true}, Probe{{12.1f, 0.9f}, true}, Probe{{11.9f, 0}, false},
+                  Probe{{13, 1.1f}, false}, Probe{{14.1f, 0}, false}, Probe{{0, 1.4f}, true},
+                  Probe{{0, 1.6f}, false}, Probe{{1.4f, 0}, true}}) {
+    SCOPED_TRACE(testing::Message() << p.point.x << ", " << p.point.y);
+    EXPECT_EQ(Hits(p.point), p.hit);
+  }
+
+  // Scale and fields changed by code count from the next step.
+  pin->SetLocalScale({1, 1, 1});
+  box->Size = {2, 1};
+  Step();
+  EXPECT_FALSE(Hits({0, 1.4f}));
+  EXPECT_TRUE(Hits({0, 0.4f}));
+  EXPECT_TRUE(Hits({11.1f, 0}));
+  circle->Radius = 2;
+  circle->Refresh();  // or at once
+  EXPECT_TRUE(Hits({0, 1.9f}));
+}
+
+TEST_F(PhysicsTest, ACollidersShapeOnAChildNodeMovesWithTheBodyAbove) {
+  Node* puckNode = world.CreateNode("Puck");
+  auto* body = puckNode->AddComponent<RigidBody2D>();
+  Node* blade = world.CreateNode("Blade", puckNode);
+  blade->SetLocalPosition({1, 0});
+  blade->SetLocalRotation(90);
+  auto* box = blade->AddComponent<BoxCollider2D>();
+  box->Size = {2, 0.2f};  // turned upright by its node
+  EXPECT_EQ(box->AttachedBody(), body);
+  body->SetVelocity({0, 5});
+  body->AngularDamping = 0;
+  Step(10);  // one unit up
+  EXPECT_TRUE(Hits({1, 1.9f}));
+  EXPECT_FALSE(Hits({1.5f, 1}));
+  EXPECT_EQ(blade->Position().XY(), Vec2(1, 0) + body->Position());
+}
+
+TEST_F(PhysicsTest, CollidersJoinABodyAddedLaterAndFallBackToTheirOwnWhenItGoes) {
+  Node* n = world.CreateNode("Puck");
+  auto* circle = n->AddComponent<CircleCollider2D>();
+  EXPECT_EQ(circle->AttachedBody(), nullptr);
+  EXPECT_EQ(physics.BodyCount(), 1u);  // its own static body
+
+  auto* body = n->AddComponent<RigidBody2D>();
+  EXPECT_EQ(circle->AttachedBody(), body);
+  EXPECT_EQ(physics.BodyCount(), 1u);
+  body->SetVelocity({5, 0});
+  Step(10);
+  EXPECT_TRUE(Hits({1, 0}));
+  EXPECT_FALSE(Hits({0, 0}));
+
+  world.Destroy(body);
+  EXPECT_EQ(circle->AttachedBody(), nullptr);
+  EXPECT_TRUE(circle->InSimulation());
+  Step(10);
+  EXPECT_TRUE(Hits({1, 0}));  // static where the body left it
+  EXPECT_EQ(physics.BodyCount(), 1u);
+}
+
+TEST_F(PhysicsTest, DeactivatingANodeTakesItsCollidersOutAndActivatingBringsThemBack) {
+  RigidBody2D* puck = Puck("Puck", {0, 0}, {5, 0});
+  Wall("Board", {2, 0}, {0.5f, 4});
+  Node* glass = world.CreateNode("Glass");
+  glass->SetPosition({6, 0});
+  world.CreateNode("Pane", glass)->AddComponent<BoxCollider2D>()->Size = {0.5f, 4};
+
+  world.FindNode("Board")->SetActive(false);
+  EXPECT_FALSE(Hits({2, 0}));
+  Step(30);
+  EXPECT_GT(puck->Position().x, 2.5f);  // straight through where the board was
+  EXPECT_NEAR(puck->Velocity().x, 5, 1e-4f);
+
+  glass->SetActive(false);  // a parent switched off takes its children's colliders along
+  EXPECT_FALSE(Hits({6, 0}));
+  glass->SetActive(true);
+  EXPECT_TRUE(Hits({6, 0}));
+  Step(40);
+  EXPECT_LT(puck->Position().x, 5.75f);
+  EXPECT_LT(puck->Velocity().x, 0.1f);
+}
+
+TEST_F(PhysicsTest, ASleepingBodyWakesForAnImpulse) {
+  RigidBody2D* puck = Puck("Puck", {0, 0}, {1, 0});
+  puck->Sleep();
+  EXPECT_FALSE(puck->IsAwake());
+  Step(5);
+  EXPECT_EQ(puck->Position(), Vec2(0, 0));
+  puck->AddImpulse({1, 0});
+  EXPECT_TRUE(puck->IsAwake());
+  Step();
+  EXPECT_GT(puck->Position().x, 0);
+}
+
+}  // namespace
+}  // namespace physics_test
