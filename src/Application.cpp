@@ -7,6 +7,7 @@
 #include "config/DataLists.h"
 #include "flow/AppServices.h"
 #include "flow/AppTypes.h"
+#include "localization/Localization.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 
 namespace rr {
@@ -29,6 +30,7 @@ Application::~Application() {
   world_.reset();
   AppSettings::ResetForTests();
   DataLists::ResetForTests();
+  Localization::Reset();  // its texts came from this run's resources
   AppServices::Get().analytics = nullptr;
   engine::SetActiveStore(nullptr);
 }
