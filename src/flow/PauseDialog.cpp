@@ -1,0 +1,46 @@
+#include "flow/PauseDialog.h"
+
+#include "engine/core/FieldCodec.h"
+#include "flow/DialogTypes.h"
+#include "flow/GameManager.h"
+#include "localization/MessageSource.h"
+
+namespace rr {
+namespace {
+
+// Catalogue keys of the coded challenge names (the message code's number).
+const char* ChallengeMessageKey(rr::Challenge challenge) {
+  switch (challenge) {
+    case rr::Challenge::NoNumberOfTries: return "510";
+    case rr::Challenge::ShortPuckDirection: return "520";
+    case rr::Challenge::WithoutPuckTrail: return "530";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void PauseDialog::Reflect(engine::Fields<PauseDialog>& f) {
+  f.Field("StageNumber", &PauseDialog::StageNumber)
+      .Field("ChallengeText", &PauseDialog::ChallengeText)
+      .Field("Challenge", &PauseDialog::Challenge);
+}
+
+void PauseDialog::OnEnable() {
+  GameManager* controller = GameManager::InstanceIfAny();
+  if (!controller) return;
+  if (engine::Node* number = StageNumber.Get()) {
+    ShowText(number, controller->StageText);
+    StageNumber.Reset();
+  }
+  engine::Node* name = Challenge.Get();
+  engine::Node* caption = ChallengeText.Get();
+  if (name && caption && controller->Challenge != rr::Challenge::None) {
+    caption->SetActive(true);
+    name->SetActive(true);
+    if (const char* key = ChallengeMessageKey(controller->Challenge)) ShowText(name, GetMessage(key));
+    Challenge.Reset();
+  }
+}
+
+}  // namespace rr
