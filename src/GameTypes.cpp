@@ -5,6 +5,7 @@
 #include "config/DataLists.h"
 #include "core/EventManager.h"
 #include "core/GameSupport.h"
+#include "flow/DialogTypes.h"
 #include "flow/GameManager.h"
 #include "gameplay/Game.h"
 #include "localization/LocalizationTypes.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes() {
   RegisterType<AppSettings>();
   RegisterType<DataLists>();
   RegisterLocalizationTypes();
+  RegisterDialogTypes();
 }
 
 }  // namespace rr
