@@ -1,0 +1,118 @@
+// The aim preview runs on every physics step while the user drags: one Render is a full
+// look-ahead of the rink (60 preview and 40 trail points from the game's settings).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "GameTypes.h"
+#include "config/AppSettings.h"
+#include "core/GameSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody2D.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "gameplay/Puck.h"
+#include "gameplay/PuckTypes.h"
+#include "gameplay/TrajectoryRenderer.h"
+
+namespace {
+
+using engine::Vec2;
+
+engine::Node* Box(engine::Node* parent, const std::string& name, Vec2 at, Vec2 size,
+                  engine::RigidBodyType type, bool body) {
+  engine::Node* n = parent->CreateChild(name);
+  n->SetPosition({at.x, at.y});
+  if (body) {
+    auto* rb = n->AddComponent<engine::RigidBody2D>();
+    rb->BodyType = type;
+    rb->Mass = 2;
+    rb->LinearDamping = 3;
+  }
+  auto* box = n->AddComponent<engine::BoxCollider2D>();
+  box->Size = size;
+  box->Bounciness = 0.6f;
+  return n;
+}
+
+engine::Node* Round(engine::Node* parent, const std::string& name, Vec2 at, float radius, bool body) {
+  engine::Node* n = parent->CreateChild(name);
+  n->SetPosition({at.x, at.y});
+  if (body) n->AddComponent<engine::RigidBody2D>()->LinearDamping = 2;
+  auto* c = n->AddComponent<engine::CircleCollider2D>();
+  c->Radius = radius;
+  c->Bounciness = 0.5f;
+  return n;
+}
+
+// A rink like a busy stage: boards, goal posts and net, a row of pins, figures standing and on
+// tracks, round obstacles, a goal-line trigger and a stop zone — about 30 bodies.
+void BM_TrajectoryRender(benchmark::State& state) {
+  engine::Logger::SetEcho(false);
+  rr::RegisterGameTypes();
+  rr::RegisterPuckTypes();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterRenderTypes();
+  rr::AppSettings::ResetForTests();
+  engine::Resources assets(RR_ASSET_DIR);
+  engine::PhysicsWorld physics;
+  engine::World world(&assets);
+  world.AddSystem(&physics);
+  engine::PhysicsSettings layers;
+  layers.Layers = {"Default", "Puck"};
+  physics.SetSettings(layers);
+
+  engine::Node* objects = world.CreateNode("Objects");
+  auto* support = world.CreateNode("Support")->AddComponent<rr::GameSupport>();
+  support->Objects = {objects};
+  using T = engine::RigidBodyType;
+  Box(objects, "Board Left", {-4.75f, 0}, {0.5f, 17}, T::Static, false);
+  Box(objects, "Board Right", {4.75f, 0}, {0.5f, 17}, T::Static, false);
+  Box(objects, "Board Bottom", {0, -8.25f}, {10, 0.5f}, T::Static, false);
+  Box(objects, "Board Top", {0, 8.25f}, {10, 0.5f}, T::Static, false);
+  Round(objects, "Post Left", {-1, 6.4f}, 0.12f, false);
+  Round(objects, "Post Right", {1, 6.4f}, 0.12f, false);
+  Box(objects, "Net", {0, 7.2f}, {2, 0.2f}, T::Static, false);
+  engine::Node* line = Box(objects, "Goal Line", {0, 6.7f}, {1.7f, 0.05f}, T::Static, false);
+  line->GetComponent<engine::BoxCollider2D>()->IsTrigger = true;
+  engine::Node* zone = Box(objects, "Stop Zone", {3, -6}, {1.5f, 1.5f}, T::Static, false);
+  zone->GetComponent<engine::BoxCollider2D>()->IsTrigger = true;
+  for (int i = 0; i < 8; ++i)
+    Box(objects, "Pin " + std::to_string(i), {-3.5f + static_cast<float>(i), 2}, {0.3f, 0.3f}, T::Dynamic, true);
+  for (int i = 0; i < 6; ++i)
+    Box(objects, "Figure " + std::to_string(i), {-3 + 1.2f * static_cast<float>(i), 4.5f}, {0.6f, 0.4f},
+        i % 2 ? T::Kinematic : T::Dynamic, true);
+  for (int i = 0; i < 6; ++i)
+    Round(objects, "Obstacle " + std::to_string(i), {-3.2f + 1.3f * static_cast<float>(i), -1.5f}, 0.25f, i % 2 == 0);
+  Box(objects, "Gate", {-2.5f, -4}, {1.2f, 0.2f}, T::Kinematic, true);
+  Box(objects, "Glass", {2.5f, -3.5f}, {1.5f, 0.1f}, T::Static, false);
+
+  engine::Node* puckNode = world.Instantiate(*assets.LoadPrefab("Prefabs/Puck"), objects);
+  puckNode->SetPosition({0, -5});
+  auto* puck = puckNode->GetComponent<rr::Puck>();
+  rr::TrajectoryRenderer* preview = puck->Trajectory();
+  engine::LineRenderer* path = puck->Line();
+  // As in a try: the aim starts after the joystick appears, by when resting bodies sleep.
+  for (int i = 0; i < 50; ++i) world.Frame(0.02f);
+  state.counters["bodies"] = static_cast<double>(physics.BodyCount());
+
+  // Up and a little left: off the obstacles, into the pins and figures, off the boards.
+  const engine::Vec3 from = puckNode->Position();
+  const engine::Vec3 force{-90, 590, 0};
+  for (auto _ : state) {
+    preview->Render(path, from, force);
+    benchmark::DoNotOptimize(path->Points.data());
+  }
+  state.counters["points"] = static_cast<double>(path->Points.size());
+  state.counters["trail"] = static_cast<double>(preview->arTrailPoints.size());
+  rr::AppSettings::ResetForTests();
+}
+BENCHMARK(BM_TrajectoryRender)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
