@@ -98,8 +98,11 @@ void BM_TrajectoryRender(benchmark::State& state) {
   auto* puck = puckNode->GetComponent<rr::Puck>();
   rr::TrajectoryRenderer* preview = puck->Trajectory();
   engine::LineRenderer* path = puck->Line();
-  // As in a try: the aim starts after the joystick appears, by when resting bodies sleep.
-  for (int i = 0; i < 50; ++i) world.Frame(0.02f);
+  // Arg 1, as in most tries: the aim starts after the joystick appears, by when resting bodies
+  // sleep. Arg 0: every body still awake (a rink just knocked about), the dearer case.
+  const int settle = state.range(0) ? 50 : 1;
+  for (int i = 0; i < settle; ++i) world.Frame(0.02f);
+  state.SetLabel(state.range(0) ? "resting rink" : "every body awake");
   state.counters["bodies"] = static_cast<double>(physics.BodyCount());
 
   // Up and a little left: off the obstacles, into the pins and figures, off the boards.
@@ -113,6 +116,6 @@ void BM_TrajectoryRender(benchmark::State& state) {
   state.counters["trail"] = static_cast<double>(preview->arTrailPoints.size());
   rr::AppSettings::ResetForTests();
 }
-BENCHMARK(BM_TrajectoryRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrajectoryRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
