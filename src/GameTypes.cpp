@@ -1,6 +1,8 @@
 #include "GameTypes.h"
 
 #include "audio/Sounds.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
 #include "core/EventManager.h"
@@ -11,12 +13,15 @@
 #include "localization/LocalizationTypes.h"
 #include "gameplay/Player.h"
 #include "gameplay/Puck.h"
+#include "gameplay/PuckTypes.h"
 #include "teams/CommandManager.h"
 
 namespace rr {
 
 void RegisterGameTypes() {
   using engine::RegisterType;
+  engine::RegisterPhysicsTypes();
+  engine::RegisterAnimationTypes();
   RegisterType<GameManager>();
   RegisterType<EventManager>();
   RegisterType<Sounds>();
@@ -25,6 +30,7 @@ void RegisterGameTypes() {
   RegisterType<Game>();
   RegisterType<Player>();
   RegisterType<Puck>();
+  RegisterPuckTypes();
   RegisterType<AppSettings>();
   RegisterType<DataLists>();
   RegisterLocalizationTypes();
