@@ -24,13 +24,25 @@ class Signal {
   bool Empty() const { return listeners_.empty(); }
   size_t Count() const { return listeners_.size(); }
 
+  // Listeners added while it runs wait for the next raise; listeners removed meanwhile are skipped.
   void Invoke(Args... args) const {
     auto snapshot = listeners_;
     for (auto& [id, fn] : snapshot)
-      if (fn) fn(args...);
+      if (fn && Contains(id)) fn(args...);
   }
 
+  // The same under the names the interface code uses.
+  int Connect(Listener listener) { return Add(std::move(listener)); }
+  void Disconnect(int id) { Remove(id); }
+  void DisconnectAll() { Clear(); }
+  void operator()(Args... args) const { Invoke(args...); }
+
  private:
+  bool Contains(int id) const {
+    for (auto& l : listeners_)
+      if (l.first == id) return true;
+    return false;
+  }
   std::vector<std::pair<int, Listener>> listeners_;
   int nextId_ = 1;
 };

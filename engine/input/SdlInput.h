@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Signal.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Call.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Pointer.h"
-#include "engine/ui/Signal.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 

@@ -2,13 +2,14 @@
 // The on-screen aiming stick: a knob in a round area that follows the pointer. The offset is in
 // the control's own units — the pointer's distance from the area's centre over Radius — and never
 // longer than 1; y is up. Game code subscribes to `pressed`, `dragged` (every move while held) and
-// `released` (with the offset at release); content can bind OnPress / OnRelease calls.
+// `released` (with the offset at release; zero when the drag was cut short, e.g. by the app
+// leaving the screen, so no shot goes off); content can bind OnPress / OnRelease calls.
 #include <vector>
 
 #include "engine/core/Call.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Pointer.h"
-#include "engine/ui/Signal.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 
