@@ -17,7 +17,6 @@ namespace engine {
 SdlApp::SdlApp() = default;
 
 SdlApp::~SdlApp() {
-  if (attached_) Detach(*attached_);
   renderer_.reset();
   window_.reset();
   audio_.reset();
@@ -44,7 +43,7 @@ bool SdlApp::Init(const AppOptions& options) {
     renderer_ = SdlRenderer::CreateOffscreen(options.width, options.height, options.assetRoot);
     if (!renderer_) return false;
   } else {
-    window_ = SdlWindow::Create({options.title, options.windowHeight, options.vsync, false});
+    window_ = SdlWindow::Create({options.title, options.windowHeight, options.vsync, options.softwareRenderer});
     if (!window_) return false;
     renderer_ = std::make_unique<SdlRenderer>(window_->Renderer(), options.assetRoot);
     input_.SetWindow(window_->Window());
@@ -62,8 +61,6 @@ bool SdlApp::Init(const AppOptions& options) {
 }
 
 void SdlApp::Attach(World& world) {
-  if (attached_) Detach(*attached_);
-  attached_ = &world;
   world.AddSystem(&input_);
   if (clockAudio_) world.AddSystem(clockAudio_);
   if (renderer_) world.AddSystem(renderer_.get());
@@ -75,7 +72,6 @@ void SdlApp::Detach(World& world) {
   world.RemoveSystem(&input_);
   if (clockAudio_) world.RemoveSystem(clockAudio_);
   if (renderer_) world.RemoveSystem(renderer_.get());
-  if (attached_ == &world) attached_ = nullptr;
 }
 
 void SdlApp::Run(World& world, const std::function<bool()>& keepGoing) {

@@ -38,6 +38,7 @@ struct AppOptions {
   int windowHeight = 0;  // desktop window height in points; 0: most of the display
   bool sound = true;     // false: no device opened, audio only keeps time
   bool vsync = true;
+  bool softwareRenderer = false;  // a window drawn by SDL's own rasteriser, not the GPU
   std::string organisation = "RicochetRink";
   std::string appName = "ricochet-rink";
   std::string version = "0.1.0";
@@ -53,15 +54,16 @@ class SdlApp {
   // False (with the reason logged) when SDL, the window or the renderer cannot start.
   bool Init(const AppOptions& options);
   // Adds the input, renderer (and, for time-keeping audio, the audio) systems to the world;
-  // Detach (or the app going) takes them off again.
+  // Detach takes them off again. Make the app before the world (so the world goes first), or
+  // Detach before the app goes while the world lives on.
   void Attach(World& world);
   void Detach(World& world);
 
   // Frames on real time until the user quits or `keepGoing` says no. While the app is in the
   // background nothing is drawn and frames slow down.
   void Run(World& world, const std::function<bool()>& keepGoing = {});
-  // Frames of `frameSeconds` each until `seconds` of game-clock real time have passed, drawn
-  // only if asked (fast-forwarding before a screenshot).
+  // Runs `seconds` of the game at once in frames of `frameSeconds`, as if that much time had
+  // passed, drawing them only if asked (fast-forwarding a scene before a screenshot).
   void Advance(World& world, double seconds, double frameSeconds = 1.0 / 60, bool draw = false);
   // The current world drawn at width x height (0: the output's size) into a PNG file.
   bool CaptureFrame(World& world, const std::filesystem::path& png, int width = 0, int height = 0);
@@ -87,7 +89,6 @@ class SdlApp {
   HeadlessAudioBackend* clockAudio_ = nullptr;  // the audio, when it runs on the game clock
   std::unique_ptr<Platform> platform_;
   SdlInput input_;
-  World* attached_ = nullptr;
 };
 
 }  // namespace engine

@@ -39,7 +39,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
     renderer = SDL_CreateRenderer(window, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                                       (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer) {
+    // Software drawing goes straight to the window's pixels, not through a GPU texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
   if (!renderer) {
     LogError(std::string("No renderer: ") + SDL_GetError());
     SDL_DestroyWindow(window);

@@ -203,12 +203,23 @@ bool Snap(const SpriteTexture& tex, SDL_FRect* dst) {
 }  // namespace
 
 bool SdlRenderer::CoveredRows(const SpriteDraw& d, const Viewport& vp, int* top, int* bottom) {
-  if (d.quad || d.flip != SDL_FLIP_NONE || d.color.a != 255 || !d.tex.texture) return false;
-  SDL_FRect dst = d.dst;
-  if (!Snap(d.tex, &dst) || dst.x + d.tex.opaqueLeft > vp.x || dst.x + d.tex.opaqueRight < vp.x + vp.w)
+  if (d.quad || d.angle != 0 || d.flip != SDL_FLIP_NONE || d.color.a != 255 || !d.tex.texture || !d.tex.bands)
     return false;
-  *top = std::max(static_cast<int>(vp.y), static_cast<int>(dst.y) + d.tex.opaqueTop);
-  *bottom = std::min(static_cast<int>(vp.y + vp.h), static_cast<int>(dst.y) + d.tex.opaqueBottom);
+  SDL_FRect dst = d.dst;
+  if (!Snap(d.tex, &dst)) return false;
+  // The longest run of bands that reach across the whole viewport.
+  int bestTop = 0, bestBottom = 0, runTop = -1;
+  for (const OpaqueBand& b : *d.tex.bands) {
+    const bool across = dst.x + b.left <= vp.x && dst.x + b.right >= vp.x + vp.w;
+    if (!across) {
+      runTop = -1;
+      continue;
+    }
+    if (runTop < 0) runTop = b.top;
+    if (b.bottom - runTop > bestBottom - bestTop) bestTop = runTop, bestBottom = b.bottom;
+  }
+  *top = std::max(static_cast<int>(vp.y), static_cast<int>(dst.y) + bestTop);
+  *bottom = std::min(static_cast<int>(vp.y + vp.h), static_cast<int>(dst.y) + bestBottom);
   return *bottom > *top;
 }
 
@@ -217,19 +228,30 @@ void SdlRenderer::Copy(const SpriteTexture& tex, const SDL_FRect& where, SDL_Col
   SDL_SetTextureAlphaMod(tex.texture, color.a);
   SDL_FRect dst = where;
   const bool unscaled = Snap(tex, &dst);
-  if (color.a == 255 && flip == SDL_FLIP_NONE && unscaled && !tex.Opaque() &&
-      tex.OpaqueArea() * 4 >= tex.width * tex.height) {
-    // Blend only around the opaque rectangle; the rectangle itself is a plain copy.
-    const int l = tex.opaqueLeft, r = tex.opaqueRight, t = tex.opaqueTop, b = tex.opaqueBottom;
-    const SDL_Rect parts[5] = {{0, 0, tex.width, t}, {0, b, tex.width, tex.height - b}, {0, t, l, b - t},
-                               {r, t, tex.width - r, b - t}, {l, t, r - l, b - t}};
-    for (int i = 0; i < 5; ++i) {
-      const SDL_Rect& src = parts[i];
-      if (src.w <= 0 || src.h <= 0) continue;
-      SDL_SetTextureBlendMode(tex.texture, i == 4 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      const SDL_FRect part{dst.x + src.x, dst.y + src.y, static_cast<float>(src.w), static_cast<float>(src.h)};
+  if (color.a == 255 && flip == SDL_FLIP_NONE && unscaled && tex.bands && !tex.Opaque() &&
+      tex.OpaqueArea() * 8 >= static_cast<long>(tex.width) * tex.height) {
+    // Blend only beside the opaque columns of each band; those are a plain copy. Bands with
+    // nothing opaque run together into one blended copy.
+    auto copy = [&](int x, int y, int w, int h, bool blend) {
+      if (w <= 0 || h <= 0) return;
+      SDL_SetTextureBlendMode(tex.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      const SDL_Rect src{x, y, w, h};
+      const SDL_FRect part{dst.x + x, dst.y + y, static_cast<float>(w), static_cast<float>(h)};
       SDL_RenderCopyF(renderer_, tex.texture, &src, &part);
+    };
+    int pending = -1;  // top row of blended rows not yet drawn
+    for (const OpaqueBand& b : *tex.bands) {
+      if (b.right <= b.left) {
+        if (pending < 0) pending = b.top;
+        continue;
+      }
+      if (pending >= 0) copy(0, pending, tex.width, b.top - pending, true), pending = -1;
+      const int rows = b.bottom - b.top;
+      copy(0, b.top, b.left, rows, true);
+      copy(b.left, b.top, b.right - b.left, rows, false);
+      copy(b.right, b.top, tex.width - b.right, rows, true);
     }
+    if (pending >= 0) copy(0, pending, tex.width, tex.height - pending, true);
     return;
   }
   SDL_SetTextureBlendMode(tex.texture, tex.Opaque() && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -346,6 +368,7 @@ void SdlRenderer::DrawLine(LineRenderer& line, const CameraView& view) {
   const float total = along.back() > 0 ? along.back() : 1;
   vertices_.clear();
   indices_.clear();
+  std::vector<SDL_Vertex> pair(pairs * 2);
   for (size_t i = 0; i < pairs; ++i) {
     const float t = along[i] / total;
     const Color grad{line.StartColor.r + (line.EndColor.r - line.StartColor.r) * t,
@@ -355,10 +378,32 @@ void SdlRenderer::DrawLine(LineRenderer& line, const CameraView& view) {
     const SDL_Color c = ToSdl(Multiply(line.Color, grad));
     for (int k = 0; k < 2; ++k) {
       Vec2 p = view.Apply(Vec3(strip[2 * i + k], z));
-      vertices_.push_back({{p.x, p.y}, c, {0, 0}});
+      pair[2 * i + k] = {{p.x, p.y}, c, {0, 0}};
     }
-    if (i + 1 < pairs) {
-      const int a = static_cast<int>(2 * i);
+  }
+  // SDL's software rasteriser visits each triangle's whole bounding box: a long slanted segment
+  // costs far more than its pixels, so it is cut into pieces a few times as long as it is wide
+  // (shorter ones cost more in per-triangle work than they save).
+  const float widthPx = line.Width * view.pixelsPerUnit;
+  const float piece = software_ ? std::max(16.f, widthPx * 6) : 1e9f;
+  auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+    return SDL_Vertex{{a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t},
+                      {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                       mix(a.color.a, b.color.a)},
+                      {0, 0}};
+  };
+  vertices_.push_back(pair[0]);
+  vertices_.push_back(pair[1]);
+  for (size_t i = 0; i + 1 < pairs; ++i) {
+    const SDL_Vertex &l0 = pair[2 * i], &r0 = pair[2 * i + 1], &l1 = pair[2 * i + 2], &r1 = pair[2 * i + 3];
+    const float len = std::hypot(l1.position.x - l0.position.x, l1.position.y - l0.position.y);
+    const int cuts = std::max(1, static_cast<int>(std::ceil(len / piece)));
+    for (int k = 1; k <= cuts; ++k) {
+      const float t = static_cast<float>(k) / cuts;
+      const int a = static_cast<int>(vertices_.size()) - 2;
+      vertices_.push_back(k == cuts ? l1 : lerp(l0, l1, t));
+      vertices_.push_back(k == cuts ? r1 : lerp(r0, r1, t));
       indices_.insert(indices_.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
     }
   }

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SdlFile.h"
 
 namespace engine {
 
@@ -150,13 +150,23 @@ std::string SvgTransformed(const std::string& text, int width, int height, Vec2 
   return out.str();
 }
 
-namespace {
-// The longest run of fully opaque pixels in each row, then the best of a few rectangles grown up
-// and down from the middle row's run (whole, or narrowed for round shapes). Not the largest
-// rectangle there is, but it finds the bulk of the rink and the boards in linear time.
-void FindOpaqueRectImpl(const SDL_Surface* s, SpriteTexture* t) {
+bool SpriteTexture::Opaque() const {
+  return bands && bands->size() == 1 && bands->front().left == 0 && bands->front().right == width &&
+         bands->front().bottom == height && height > 0;
+}
+
+long SpriteTexture::OpaqueArea() const {
+  long area = 0;
+  if (bands)
+    for (const OpaqueBand& b : *bands) area += static_cast<long>(b.right - b.left) * (b.bottom - b.top);
+  return area;
+}
+
+std::vector<OpaqueBand> FindOpaqueBands(const SDL_Surface* s) {
   const int w = s->w, h = s->h;
-  if (w <= 0 || h <= 0) return;
+  std::vector<OpaqueBand> bands;
+  if (w <= 0 || h <= 0) return bands;
+  // The longest run of fully opaque pixels in each row.
   std::vector<std::pair<int, int>> runs(h, {0, 0});
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
@@ -167,27 +177,55 @@ void FindOpaqueRectImpl(const SDL_Surface* s, SpriteTexture* t) {
       start = x + 1;
     }
   }
-  const int mid = h / 2;
-  const int midL = runs[mid].first, midR = runs[mid].second;
-  long bestArea = 0;
-  for (float keep : {1.f, 0.85f, 0.7f}) {
-    const int half = static_cast<int>((midR - midL) * keep / 2);
-    const int c = (midL + midR) / 2, L = c - half, R = c + half;
-    if (R <= L) continue;
-    auto covers = [&](int y) { return runs[y].first <= L && runs[y].second >= R; };
-    int top = mid, bottom = mid + 1;
-    while (top > 0 && covers(top - 1)) --top;
-    while (bottom < h && covers(bottom)) ++bottom;
-    const long area = static_cast<long>(R - L) * (bottom - top);
-    if (area > bestArea) {
-      bestArea = area;
-      t->opaqueLeft = L, t->opaqueRight = R, t->opaqueTop = top, t->opaqueBottom = bottom;
+  // Too narrow to be worth a copy of its own; and how much a band may narrow as it grows.
+  const int narrow = std::min(16, std::max(1, w / 4));
+  constexpr int kGive = 16;
+  int y = 0;
+  while (y < h) {
+    const int top = y;
+    int l = runs[y].first, r = runs[y].second;
+    if (r - l < narrow) {
+      while (y < h && runs[y].second - runs[y].first < narrow) ++y;
+      bands.push_back({top, y, 0, 0});
+      continue;
+    }
+    const int startWidth = r - l;
+    for (++y; y < h; ++y) {
+      const int nl = std::max(l, runs[y].first), nr = std::min(r, runs[y].second);
+      // Narrowing too far, or a row much wider than the band: the next band takes over.
+      if (nr - nl < startWidth - kGive || nr - nl < narrow) break;
+      if ((runs[y].second - runs[y].first) - (nr - nl) > kGive) break;
+      l = nl, r = nr;
+    }
+    bands.push_back({top, y, l, r});
+  }
+  return bands;
+}
+
+static void CloseSeams(SDL_Surface* s) {
+  // Where two shapes of a picture meet, the rasteriser leaves the shared edge a little short of
+  // opaque (each shape covers part of the pixel): a faint seam the background shows through, and
+  // a blend where a copy would do. Such pixels between opaque neighbours are made opaque.
+  const int w = s->w, h = s->h;
+  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch); };
+  auto opaque = [](uint32_t p) { return (p >> 24) == 0xFF; };
+  std::vector<uint8_t> mark(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* r = row(y);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t a = r[x] >> 24;
+      if (a == 0xFF || a < 0x80) continue;
+      const bool across = x > 0 && x + 1 < w && opaque(r[x - 1]) && opaque(r[x + 1]);
+      const bool down = y > 0 && y + 1 < h && opaque(row(y - 1)[x]) && opaque(row(y + 1)[x]);
+      if (a >= 0xFA || across || down) mark[static_cast<size_t>(y) * w + x] = 1;
     }
   }
+  for (int y = 0; y < h; ++y) {
+    uint32_t* r = row(y);
+    for (int x = 0; x < w; ++x)
+      if (mark[static_cast<size_t>(y) * w + x]) r[x] |= 0xFF000000u;
+  }
 }
-}  // namespace
-
-void SpriteCache::FindOpaqueRect(const SDL_Surface* surface, SpriteTexture* tex) { FindOpaqueRectImpl(surface, tex); }
 
 SpriteCache::~SpriteCache() { Clear(); }
 
@@ -221,12 +259,8 @@ SpriteCache::Source& SpriteCache::Find(const std::string& name) {
   Source& s = sources_[name];
   const auto svgPath = root_ / "Sprites" / (name + ".svg");
   const auto pngPath = root_ / "Sprites" / (name + ".png");
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(svgPath, ec)) {
-    std::ifstream in(svgPath, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    s.svgText = buffer.str();
+  if (auto text = ReadFileSdl(svgPath)) {
+    s.svgText = std::move(*text);
     auto natural = SvgNaturalSize(s.svgText);
     if (natural) {
       s.found = s.svg = true;
@@ -234,7 +268,7 @@ SpriteCache::Source& SpriteCache::Find(const std::string& name) {
     } else {
       LogWarning("Sprite '" + name + "': the SVG declares no size");
     }
-  } else if (std::filesystem::is_regular_file(pngPath, ec)) {
+  } else if (FileExistsSdl(pngPath)) {
     s.png = pngPath;
     if (SDL_Surface* surface = IMG_Load(pngPath.string().c_str())) {
       s.found = true;
@@ -265,14 +299,8 @@ void SpriteCache::Upload(SDL_Surface* surface, Entry* into) {
   t.height = surface->h;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!rgba) return;
-  // Edges of shapes that meet inside a picture come out of the rasteriser a shade short of opaque;
-  // they should not let the background through (nor cost a blend).
-  for (int y = 0; y < rgba->h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch);
-    for (int x = 0; x < rgba->w; ++x)
-      if ((row[x] >> 24) >= 0xFA) row[x] |= 0xFF000000u;
-  }
-  FindOpaqueRect(rgba, &t);
+  CloseSeams(rgba);
+  t.bands = std::make_shared<const std::vector<OpaqueBand>>(FindOpaqueBands(rgba));
   t.texture = SDL_CreateTextureFromSurface(renderer_, rgba);
   if (t.texture) {
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
@@ -304,7 +332,7 @@ SpriteTexture SpriteCache::Tinted(Entry& e, SDL_Color tint) {
     }
   }
   SpriteTexture t = e.tex;
-  if (tint.a != 255) t.opaqueLeft = t.opaqueRight = t.opaqueTop = t.opaqueBottom = 0;
+  if (tint.a != 255) t.bands.reset();
   t.texture = SDL_CreateTextureFromSurface(renderer_, copy);
   SDL_FreeSurface(copy);
   if (!t.texture) return e.tex;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -18,17 +19,24 @@
 
 namespace engine {
 
+// Rows [top, bottom) of a picture whose columns [left, right) are all fully opaque.
+struct OpaqueBand {
+  int top = 0, bottom = 0, left = 0, right = 0;
+};
+
 struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
-  // A large rectangle [left, right) x [top, bottom) of fully opaque pixels: it may be copied
-  // without blending (most of the rink, whose corners alone are round; the middle of a board).
-  int opaqueLeft = 0, opaqueRight = 0, opaqueTop = 0, opaqueBottom = 0;
-  bool Opaque() const {
-    return height > 0 && opaqueTop == 0 && opaqueBottom == height && opaqueLeft == 0 && opaqueRight == width;
-  }
-  int OpaqueArea() const { return (opaqueRight - opaqueLeft) * (opaqueBottom - opaqueTop); }
+  // The picture's rows from top to bottom in bands, each with the columns that are fully opaque
+  // all down the band: those may be copied without blending (most of the rink, whose corners
+  // alone are round; a whole board). None: blend it all.
+  std::shared_ptr<const std::vector<OpaqueBand>> bands;
+  bool Opaque() const;
+  long OpaqueArea() const;
 };
+
+// Bands of a 32-bit ARGB surface; rows with only narrow opaque runs are bands with none.
+std::vector<OpaqueBand> FindOpaqueBands(const SDL_Surface* argb);
 
 // Sizes round up to a bucket: exact below 16 px, then steps of 1/16 of the size's power of two.
 int SizeBucket(float pixels);
@@ -97,7 +105,6 @@ class SpriteCache {
   SpriteTexture Tinted(Entry& entry, SDL_Color tint);
   static void Release(Entry& entry);
   Source& Find(const std::string& name);
-  static void FindOpaqueRect(const SDL_Surface* argb, SpriteTexture* tex);
 
   SDL_Renderer* renderer_;
   std::filesystem::path root_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SdlFile.h"
 
 namespace engine {
 
@@ -22,11 +23,11 @@ void TextCache::Clear() {
 
 std::filesystem::path TextCache::FontPath(const std::string& family) const {
   const std::string file = family + ".ttf";
-  std::error_code ec;
-  if (!root_.empty() && std::filesystem::is_regular_file(root_ / "Fonts" / file, ec)) return root_ / "Fonts" / file;
-  for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/system/fonts"}) {
+  // The game's own copy first (the only one on a phone), then the desktop's.
+  if (!root_.empty() && FileExistsSdl(root_ / "Fonts" / file)) return root_ / "Fonts" / file;
+  for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu"}) {
     std::filesystem::path p = std::filesystem::path(dir) / file;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
+    if (FileExistsSdl(p)) return p;
   }
   return {};
 }

@@ -202,6 +202,7 @@ TEST_F(PlatformAppTest, WindowedAppMapsMouseThroughTheLetterboxToTheButton) {
   AppOptions options;
   options.assetRoot = assets.Root();
   options.sound = false;
+  options.softwareRenderer = true;  // the same pixels everywhere, and no GPU driver in the way
   if (!app.Init(options)) GTEST_SKIP() << "no window on this machine";
   World world;
   app.Attach(world);

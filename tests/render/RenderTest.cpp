@@ -252,6 +252,45 @@ TEST_F(RenderTest, InactiveDisabledAndTranslucentSprites) {
   EXPECT_TRUE(Near(img.At(45, 30), 26, 26, 153, 6));
 }
 
+TEST_F(RenderTest, OpaqueMiddlesAreCopiedWhileTranslucentEdgesStillBlendOverTheBackground) {
+  // Half-transparent white round an opaque red middle, filling the whole view. The background is
+  // not filled where the middle reaches across the view, but must be everywhere else; the frame
+  // was green before, so a missed fill shows.
+  struct Case {
+    const char* what;
+    int middleX, middleWidth;
+    std::vector<std::pair<int, int>> frame;
+  } cases[] = {
+      {"middle across the whole width", 0, 90, {{45, 5}, {45, 155}}},
+      {"middle with frame at its sides too", 20, 50, {{45, 5}, {5, 80}, {75, 80}, {15, 100}, {85, 155}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    assets.AddFile("Sprites/Framed.svg",
+                   R"(<svg xmlns="http://www.w3.org/2000/svg" width="90" height="160" viewBox="0 0 90 160">)"
+                   R"(<rect width="90" height="160" fill="#ffffff" fill-opacity="0.5"/><rect x=")" +
+                       std::to_string(c.middleX) + R"(" y="20" width=")" + std::to_string(c.middleWidth) +
+                       R"(" height="120" fill="#ff0000"/></svg>)");
+    auto r = SdlRenderer::CreateOffscreen(90, 160, assets.Root());
+    World w;
+    auto* cam = w.CreateNode("Camera")->AddComponent<Camera>();
+    auto* s = w.CreateNode("Frame")->AddComponent<SpriteRenderer>();
+    s->Sprite = "Framed";
+    s->Size = {9, 16};
+    cam->BackgroundColor = {0, 1, 0, 1};
+    r->Draw(w);
+    cam->BackgroundColor = kBackground;
+    r->Draw(w);
+    PixelImage img = r->ReadPixels();
+    EXPECT_TRUE(Near(img.At(45, 80), 255, 0, 0));
+    for (auto [x, y] : c.frame) EXPECT_TRUE(Near(img.At(x, y), 153, 153, 153, 6)) << x << "," << y;
+    // Tinted, the copy is no longer opaque anywhere: all of it blends.
+    s->Color = {1, 1, 1, 0.5f};
+    r->Draw(w);
+    EXPECT_TRUE(Near(r->ReadPixels().At(45, 80), 153, 26, 26, 6));
+  }
+}
+
 TEST_F(RenderTest, SvgIsRasterisedAtItsScreenSizeOncePerSizeBucket) {
   AddSprite("A", {0, 0}, kRed);
   Shot();
