@@ -8,6 +8,7 @@
 #include "flow/AppServices.h"
 #include "flow/AppTypes.h"
 #include "localization/Localization.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 
 namespace rr {
@@ -24,6 +25,9 @@ Application::Application(const ApplicationOptions& options) {
   engine::SetActiveStore(store_.get());
   AppServices::Get().analytics = &analytics_;
   world_ = std::make_unique<engine::World>(resources_.get());
+  if (auto* physicsSettings = resources_->Load<engine::PhysicsSettings>("Settings/Physics"))
+    physics_.SetSettings(*physicsSettings);
+  world_->AddSystem(&physics_);
 }
 
 Application::~Application() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Analytics.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -23,6 +24,7 @@ class Application {
   engine::World& World() { return *world_; }
   engine::Resources& Resources() { return *resources_; }
   engine::RecordingAnalytics& Analytics() { return analytics_; }
+  engine::PhysicsWorld& Physics() { return physics_; }
 
   // Loads the start scene; its controller then goes on to the main menu.
   void Boot();
@@ -33,6 +35,8 @@ class Application {
 
  private:
   std::unique_ptr<engine::Resources> resources_;
+  // Declared before the world: bodies and colliders go with the world's nodes first.
+  engine::PhysicsWorld physics_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::KeyValueStore> store_;
   engine::RecordingAnalytics analytics_;

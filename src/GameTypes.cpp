@@ -3,6 +3,8 @@
 #include "audio/Sounds.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/UiTypes.h"
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
 #include "core/EventManager.h"
@@ -22,6 +24,8 @@ void RegisterGameTypes() {
   using engine::RegisterType;
   engine::RegisterPhysicsTypes();
   engine::RegisterAnimationTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterUiTypes();
   RegisterType<GameManager>();
   RegisterType<EventManager>();
   RegisterType<Sounds>();

@@ -10,20 +10,30 @@
 #include "Application.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SdlApp.h"
+#include "flow/AppServices.h"
 #include "flow/GameManager.h"
+#include "localization/Localization.h"
 
 namespace {
 
 struct Arguments {
   std::string command;  // empty: play
   bool headless = false;
-  double seconds = 2;
+  double seconds = -1;  // not given
   std::string dataDir;
+  std::string state = "MainMenu";
+  std::string out;
+  std::string size = "1080x1920";
+  int stage = 0;
 };
 
 void PrintUsage() {
   std::fprintf(stderr,
-               "usage: ricochet-rink [--headless [--seconds S]] [--data-dir DIR]\n");
+               "usage: ricochet-rink [--data-dir DIR]                      play in a window\n"
+               "       ricochet-rink --headless [--seconds S] [--data-dir DIR]\n"
+               "       ricochet-rink screenshot --state STATE --out FILE.png [--size WxH] [--seconds S]\n"
+               "                     [--stage N] [--data-dir DIR]\n");
 }
 
 bool Parse(int argc, char** argv, Arguments& args) {
@@ -45,6 +55,13 @@ bool Parse(int argc, char** argv, Arguments& args) {
       const char* v = value("--data-dir");
       if (!v) return false;
       args.dataDir = v;
+    } else if (a == "--state" || a == "--out" || a == "--size" || a == "--stage") {
+      const char* v = value(a.c_str());
+      if (!v) return false;
+      if (a == "--state") args.state = v;
+      else if (a == "--out") args.out = v;
+      else if (a == "--size") args.size = v;
+      else args.stage = std::atoi(v);
     } else if (a == "--help" || a == "-h") {
       PrintUsage();
       std::exit(0);
@@ -66,10 +83,85 @@ std::filesystem::path DataDir(const Arguments& args) {
   return dir;
 }
 
+// Platform services the game reaches through its own hooks.
+void WirePlatform(engine::Platform& platform) {
+  rr::AppServices::Get().openUrl = [&platform](const std::string& url) { return platform.OpenURL(url); };
+  rr::Localization::SetSystemLanguageProvider([&platform] { return platform.LanguageCode(); });
+}
+
+void UnwirePlatform() {
+  rr::AppServices::Get().openUrl = nullptr;
+  rr::Localization::SetSystemLanguageProvider(nullptr);
+}
+
+int RunWindowed(const Arguments& args) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
+    std::fprintf(stderr,
+                 "ricochet-rink: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so there is no "
+                 "window to play in.\nRun it on a desktop, or try 'ricochet-rink --headless'.\n");
+    return 1;
+  }
+  engine::SdlApp sdl;  // made before the application, so the world goes first
+  rr::Application app({{}, DataDir(args)});
+  engine::AppOptions options;
+  options.assetRoot = app.Resources().Root();
+  if (!sdl.Init(options)) {
+    std::fprintf(stderr, "ricochet-rink: could not open a window (see the log above)\n");
+    return 1;
+  }
+  WirePlatform(sdl.GetPlatform());
+  sdl.Attach(app.World());
+  app.Boot();
+  sdl.Run(app.World());
+  sdl.Detach(app.World());
+  UnwirePlatform();
+  return 0;
+}
+
+int RunScreenshot(const Arguments& args) {
+  auto state = engine::ParseEnum<rr::AppState>(args.state);
+  auto size = engine::SdlApp::ParseSize(args.size);
+  if (!state || !size || args.out.empty()) {
+    std::fprintf(stderr, "ricochet-rink screenshot: needs a known --state, --out FILE.png and --size WxH\n");
+    return 2;
+  }
+  engine::SdlApp sdl;
+  rr::Application app({{}, DataDir(args)});
+  engine::AppOptions options;
+  options.assetRoot = app.Resources().Root();
+  options.offscreen = true;
+  options.width = size->first;
+  options.height = size->second;
+  if (!sdl.Init(options)) {
+    std::fprintf(stderr, "ricochet-rink screenshot: SDL could not start offscreen\n");
+    return 1;
+  }
+  WirePlatform(sdl.GetPlatform());
+  sdl.Attach(app.World());
+  app.Boot();
+  sdl.Advance(app.World(), 0.5);
+  if (auto* gm = rr::GameManager::InstanceIfAny()) {
+    if (*state == rr::AppState::Game) {
+      gm->GoToState(rr::AppState::StageSelection, true, 0);
+      sdl.Advance(app.World(), 0.1);
+      gm->GoToState(rr::AppState::Game, true, args.stage);
+    } else if (*state != rr::AppState::MainMenu) {
+      gm->GoToState(*state, true, 0);
+    }
+  }
+  sdl.Advance(app.World(), args.seconds >= 0 ? args.seconds : 1.0);
+  bool written = sdl.CaptureFrame(app.World(), args.out);
+  sdl.Detach(app.World());
+  UnwirePlatform();
+  if (!written) std::fprintf(stderr, "ricochet-rink screenshot: could not write %s\n", args.out.c_str());
+  return written ? 0 : 1;
+}
+
 int RunHeadless(const Arguments& args) {
   rr::Application app({{}, DataDir(args)});
   app.Boot();
-  app.RunHeadless(args.seconds);
+  app.RunHeadless(args.seconds >= 0 ? args.seconds : 2.0);
   auto* gm = rr::GameManager::InstanceIfAny();
   bool atMenu = gm && gm->GetState() == rr::AppState::MainMenu &&
                 app.World().ActiveScene() == static_cast<int>(rr::Scene::MainMenu);
@@ -87,6 +179,8 @@ int main(int argc, char** argv) {
   }
   try {
     if (args.command.empty() && args.headless) return RunHeadless(args);
+    if (args.command.empty()) return RunWindowed(args);
+    if (args.command == "screenshot") return RunScreenshot(args);
     std::fprintf(stderr, "unknown command '%s'\n", args.command.c_str());
     PrintUsage();
     return 2;
