@@ -125,8 +125,11 @@ void SdlRenderer::Draw(World& world) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  // Black bars; the picture itself is filled below (a full clear would touch every pixel twice).
-  if (vp.w < outW || vp.h < outH) {
+  // Black bars; the picture itself is filled below. A GPU (a phone's tiler above all) wants each
+  // frame to start with a clear; SDL's software rasteriser would touch every pixel twice for it.
+  if (!software_) {
+    SDL_RenderClear(renderer_);
+  } else if (vp.w < outW || vp.h < outH) {
     const int x = static_cast<int>(vp.x), y = static_cast<int>(vp.y), w = static_cast<int>(vp.w),
               h = static_cast<int>(vp.h);
     const SDL_Rect bars[4] = {{0, 0, outW, y}, {0, y + h, outW, outH - y - h}, {0, y, x, h}, {x + w, y, outW - x - w, h}};
@@ -164,7 +167,7 @@ void SdlRenderer::Draw(World& world) {
     firstPlanned = PlanSprite(*static_cast<SpriteRenderer*>(items_[0].component), view, vp, &first);
   const SDL_Color bg = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  if (firstPlanned && CoveredRows(first, vp, &coverTop, &coverBottom)) {
+  if (software_ && firstPlanned && CoveredRows(first, vp, &coverTop, &coverBottom)) {
     const SDL_Rect open[2] = {{clip.x, clip.y, clip.w, coverTop - clip.y},
                               {clip.x, coverBottom, clip.w, clip.y + clip.h - coverBottom}};
     for (const SDL_Rect& r : open)

@@ -197,7 +197,7 @@ TEST_F(PlatformAppTest, OffscreenAppFastForwardsAndCapturesAPngOfTheAskedSize) {
   app.Detach(world);
 }
 
-TEST_F(PlatformAppTest, WindowedAppMapsMouseThroughTheLetterboxToTheButton) {
+TEST_F(PlatformAppTest, WindowedAppMapsMouseAndFingersThroughTheLetterboxToTheButton) {
   SdlApp app;
   AppOptions options;
   options.assetRoot = assets.Root();
@@ -228,6 +228,33 @@ TEST_F(PlatformAppTest, WindowedAppMapsMouseThroughTheLetterboxToTheButton) {
   EXPECT_EQ(probe->Count, 0);
   click(200, static_cast<int>(vp.y + vp.h * 0.25f));  // the button
   EXPECT_EQ(probe->Count, 1);
+  // A finger, placed as a fraction of the window; a mouse event SDL makes up from it is ignored.
+  auto finger = [&](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    app.Input().HandleEvent(world, e);
+  };
+  const float buttonY = (vp.y + vp.h * 0.25f) / h;
+  finger(SDL_FINGERDOWN, 0.5f, buttonY);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event fake{};
+    fake.type = type;
+    fake.button.which = SDL_TOUCH_MOUSEID;
+    fake.button.button = SDL_BUTTON_LEFT;
+    fake.button.x = 200;
+    fake.button.y = static_cast<int>(vp.y + vp.h * 0.25f);
+    app.Input().HandleEvent(world, fake);
+  }
+  EXPECT_EQ(probe->Count, 1);
+  finger(SDL_FINGERMOTION, 0.6f, buttonY);
+  finger(SDL_FINGERUP, 0.6f, buttonY);
+  EXPECT_EQ(probe->Count, 2);
+  finger(SDL_FINGERDOWN, 0.5f, buttonY);
+  finger(SDL_FINGERUP, 0.5f, 0.99f);  // slid off before lifting
+  EXPECT_EQ(probe->Count, 2);
   // The loop runs frames until asked to stop.
   int frames = 0;
   app.Run(world, [&] { return ++frames <= 3; });
