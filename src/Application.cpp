@@ -28,6 +28,15 @@ Application::Application(const ApplicationOptions& options) {
   if (auto* physicsSettings = resources_->Load<engine::PhysicsSettings>("Settings/Physics"))
     physics_.SetSettings(*physicsSettings);
   world_->AddSystem(&physics_);
+  audio_.SetAssetRoot(resources_->Root());
+  world_->AddSystem(&audio_);
+  AppServices::Get().audio = &audio_;
+}
+
+void Application::UseAudio(engine::AudioBackend* backend) {
+  world_->RemoveSystem(&audio_);
+  AppServices::Get().audio = backend ? backend : &audio_;
+  if (!backend) world_->AddSystem(&audio_);
 }
 
 Application::~Application() {
@@ -36,6 +45,7 @@ Application::~Application() {
   DataLists::ResetForTests();
   Localization::Reset();  // its texts came from this run's resources
   AppServices::Get().analytics = nullptr;
+  AppServices::Get().audio = nullptr;
   engine::SetActiveStore(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -25,6 +26,9 @@ class Application {
   engine::Resources& Resources() { return *resources_; }
   engine::RecordingAnalytics& Analytics() { return analytics_; }
   engine::PhysicsWorld& Physics() { return physics_; }
+  // The sound the game plays into: a time-keeping twin until a real device is given.
+  engine::HeadlessAudioBackend& HeadlessAudio() { return audio_; }
+  void UseAudio(engine::AudioBackend* backend);
 
   // Loads the start scene; its controller then goes on to the main menu.
   void Boot();
@@ -37,6 +41,7 @@ class Application {
   std::unique_ptr<engine::Resources> resources_;
   // Declared before the world: bodies and colliders go with the world's nodes first.
   engine::PhysicsWorld physics_;
+  engine::HeadlessAudioBackend audio_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::KeyValueStore> store_;
   engine::RecordingAnalytics analytics_;

@@ -111,6 +111,7 @@ int RunWindowed(const Arguments& args) {
     return 1;
   }
   WirePlatform(sdl.GetPlatform());
+  app.UseAudio(&sdl.Audio());
   sdl.Attach(app.World());
   app.Boot();
   sdl.Run(app.World());

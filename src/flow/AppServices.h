@@ -4,12 +4,15 @@
 #include <functional>
 #include <string>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/platform/Analytics.h"
 
 namespace rr {
 
 struct AppServices {
   engine::AnalyticsService* analytics = nullptr;
+  // Where sounds play: the device's mixer in a window, a time-keeping twin headless.
+  engine::AudioBackend* audio = nullptr;
   // Opens a web address in the platform's browser.
   std::function<bool(const std::string&)> openUrl;
 
