@@ -158,6 +158,10 @@ void SdlRenderer::Draw(World& world) {
     if (a.order != b.order) return a.order < b.order;
     return a.index < b.index;
   });
+  if (!camera && !items_.empty() && !toldNoCamera_) {
+    toldNoCamera_ = true;
+    LogWarning("Sprites but no active Camera: the rink is not drawn");
+  }
   const CameraView view = camera ? camera->ViewFor(vp) : CameraView{};
   // The bottom sprite (the rink) usually hides most of the background: fill only what shows.
   SpriteDraw first;

@@ -104,6 +104,7 @@ class SdlRenderer : public WorldSystem {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   RenderStats stats_;
+  bool toldNoCamera_ = false;
   bool software_ = false;  // SDL's own rasteriser: slow at triangles, so turned sprites are pre-drawn
   bool drawing_ = true;
   bool present_ = true;
