@@ -177,27 +177,38 @@ std::vector<OpaqueBand> FindOpaqueBands(const SDL_Surface* s) {
       start = x + 1;
     }
   }
-  // Too narrow to be worth a copy of its own; and how much a band may narrow as it grows.
+  // Rows with the same run form a band; then neighbours merge while the pixels that merging
+  // moves from copying to blending cost less than the extra copies would (a few hundred pixels'
+  // worth each): the rink's round corners end up as a few bands, its middle as one.
   const int narrow = std::min(16, std::max(1, w / 4));
-  constexpr int kGive = 16;
-  int y = 0;
-  while (y < h) {
-    const int top = y;
-    int l = runs[y].first, r = runs[y].second;
-    if (r - l < narrow) {
-      while (y < h && runs[y].second - runs[y].first < narrow) ++y;
-      bands.push_back({top, y, 0, 0});
+  for (auto& run : runs)
+    if (run.second - run.first < narrow) run = {0, 0};
+  for (int y = 0; y < h; ++y) {
+    if (!bands.empty() && bands.back().left == runs[y].first && bands.back().right == runs[y].second) {
+      bands.back().bottom = y + 1;
       continue;
     }
-    const int startWidth = r - l;
-    for (++y; y < h; ++y) {
-      const int nl = std::max(l, runs[y].first), nr = std::min(r, runs[y].second);
-      // Narrowing too far, or a row much wider than the band: the next band takes over.
-      if (nr - nl < startWidth - kGive || nr - nl < narrow) break;
-      if ((runs[y].second - runs[y].first) - (nr - nl) > kGive) break;
-      l = nl, r = nr;
+    bands.push_back({y, y + 1, runs[y].first, runs[y].second});
+  }
+  constexpr long kMergeCost = 1024;
+  auto merged = [&](const OpaqueBand& a, const OpaqueBand& b) {
+    OpaqueBand m{a.top, b.bottom, std::max(a.left, b.left), std::min(a.right, b.right)};
+    if (m.right - m.left < narrow) m.left = m.right = 0;
+    return m;
+  };
+  auto area = [](const OpaqueBand& b) { return static_cast<long>(b.right - b.left) * (b.bottom - b.top); };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i + 1 < bands.size();) {
+      const OpaqueBand m = merged(bands[i], bands[i + 1]);
+      if (area(bands[i]) + area(bands[i + 1]) - area(m) < kMergeCost) {
+        bands[i] = m;
+        bands.erase(bands.begin() + static_cast<long>(i) + 1);
+        changed = true;
+      } else {
+        ++i;
+      }
     }
-    bands.push_back({top, y, l, r});
   }
   return bands;
 }
