@@ -1,8 +1,21 @@
 #include "audio/Sounds.h"
 
+#include "core/SharedRandom.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
 
 namespace rr {
+
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Numbered(const char* pattern, int n) { return std::string(pattern) + " " + std::to_string(n); }
+
+}  // namespace
 
 void Sounds::Reflect(engine::Fields<Sounds>& f) {
   f.Field("BackgroundCount", &Sounds::BackgroundCount)
@@ -12,12 +25,86 @@ void Sounds::Reflect(engine::Fields<Sounds>& f) {
       .Field("HittedCount", &Sounds::HittedCount);
 }
 
-void Sounds::PlaySound(const std::string& sound, bool, float, float) { Played.push_back(sound); }
-void Sounds::PlayBackground() { Played.push_back("[background]"); }
-void Sounds::PlayIntro() { Played.push_back("[intro]"); }
-void Sounds::PlayHit() { Played.push_back("[hit]"); }
-void Sounds::PlayHitted() { Played.push_back("[hitted]"); }
-void Sounds::BackgroundPause() {}
-void Sounds::BackgroundUnPause() {}
+std::optional<AudioClip> Sounds::GetClip(const std::string& name) {
+  engine::AudioBackend* backend = AudioSource::CurrentBackend();
+  if (backend != clipsBackend) {
+    clips.clear();
+    clipsBackend = backend;
+  }
+  if (!backend) return std::nullopt;
+  if (auto it = clips.find(name); it != clips.end()) return it->second;
+  // Misses are not remembered: the backend keeps its own answer, and clips may be added later.
+  std::optional<double> length = backend->LoadClip(name);
+  if (!length) return std::nullopt;
+  return clips[name] = AudioClip{name, static_cast<float>(*length)};
+}
+
+engine::Ref<SoundTrack> Sounds::PlaySound(const std::string& sound, bool isLoop, float volume, float delayTime) {
+  Played.push_back(sound);
+  return PlayEffect(sound, isLoop, volume, delayTime);
+}
+
+engine::Ref<SoundTrack> Sounds::PlayEffect(const std::string& sound, bool isLoop, float volume, float delayTime) {
+  std::optional<AudioClip> clip = GetClip(sound);
+  if (!clip || !GetNode()) return nullptr;
+  return SoundTrack::PlaySound(GetNode(), *clip, volume, 1, isLoop ? -1.f : 0.f, delayTime);
+}
+
+SoundTrack* Sounds::Background() const {
+  engine::Node* node = GetNode() ? GetNode()->FindChild(OBJECT_BACKGROUND) : nullptr;
+  return node ? node->GetComponent<SoundTrack>() : nullptr;
+}
+
+engine::Ref<SoundTrack> Sounds::PlayBackgroundClip(const std::string& sound) {
+  std::optional<AudioClip> clip = GetClip(sound);
+  if (!clip || !GetNode()) return nullptr;  // the current music plays on
+  if (engine::Node* old = GetNode()->FindChild(OBJECT_BACKGROUND))
+    if (engine::World* world = GetWorld()) world->Destroy(old);
+  return SoundTrack::PlaySound(GetNode(), *clip, OBJECT_BACKGROUND, BackgroundVolume, 1, -1, 0);
+}
+
+void Sounds::PlayBackground() {
+  Played.push_back("[background]");
+  SoundTrack* current = Background();
+  AudioSource* source = current ? current->AudioSrc() : nullptr;
+  const bool afterIntro = source && EndsWith(source->clip.name, "Intro");
+  // Menus leave the intro for good; between stages the music changes only now and then.
+  if (!afterIntro && !(SharedRandom::Value01() > 1 - ChangeBackgroundProbability)) return;
+  if (BackgroundCount < 1) return;
+  PlayBackgroundClip(Numbered("Background", SharedRandom::Range(1, BackgroundCount + 1)));
+}
+
+void Sounds::PlayIntro() {
+  Played.push_back("[intro]");
+  SoundTrack* current = Background();
+  AudioSource* source = current ? current->AudioSrc() : nullptr;
+  if (source && EndsWith(source->clip.name, "Intro")) return;
+  PlayBackgroundClip("Intro");
+}
+
+void Sounds::PlayVariant(const char* pattern, int32_t count) {
+  if (count < 1) return;
+  PlayEffect(Numbered(pattern, SharedRandom::Range(1, count + 1)), false, 1, 0);
+}
+
+void Sounds::PlayHit() {
+  Played.push_back("[hit]");
+  PlayVariant("Hit", HitCount);
+}
+
+void Sounds::PlayHitted() {
+  Played.push_back("[hitted]");
+  PlayVariant("Hitted", HittedCount);
+}
+
+void Sounds::BackgroundPause() {
+  if (SoundTrack* track = Background())
+    if (AudioSource* source = track->AudioSrc()) source->Pause();
+}
+
+void Sounds::BackgroundUnPause() {
+  if (SoundTrack* track = Background())
+    if (AudioSource* source = track->AudioSrc()) source->UnPause();
+}
 
 }  // namespace rr

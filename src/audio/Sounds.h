@@ -1,8 +1,12 @@
 #pragma once
-// The sound manager, as the rest of the game calls it: effects by name, the menu and stage music.
+// The sound manager: effects by name, the one background music track (kept across scenes with
+// the manager's object), and random variants of the shot and hit sounds.
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "audio/SoundTrack.h"
 #include "core/Singleton.h"
 
 namespace rr {
@@ -13,13 +17,23 @@ class Sounds : public Singleton<Sounds> {
  public:
   static void Reflect(engine::Fields<Sounds>& f);
 
-  void PlaySound(const std::string& sound, bool isLoop, float volume, float delayTime);
+  static constexpr const char* OBJECT_BACKGROUND = "Background";
+
+  // The effect's track, or none when there is no clip of that name (or no sound at all).
+  engine::Ref<SoundTrack> PlaySound(const std::string& sound, bool isLoop, float volume, float delayTime);
+  // Maybe changes the music: always away from the intro, otherwise with ChangeBackgroundProbability.
   void PlayBackground();
+  // The intro as background music, unless it already is.
   void PlayIntro();
   void PlayHit();
   void PlayHitted();
   void BackgroundPause();
   void BackgroundUnPause();
+
+  // The current background track, if any.
+  SoundTrack* Background() const;
+  // The clip of that name, if the sound backend has it.
+  std::optional<AudioClip> GetClip(const std::string& name);
 
   int32_t BackgroundCount = 3;
   float BackgroundVolume = 1;
@@ -27,8 +41,18 @@ class Sounds : public Singleton<Sounds> {
   int32_t HitCount = 3;
   int32_t HittedCount = 3;
 
-  // Requests so far, newest last: what tests and the headless run look at until playback exists.
+  // Every request so far, newest last ("[hit]", "[hitted]", "[intro]", "[background]" for the
+  // operations without a name), whether or not a clip played: what gameplay checks look at.
   std::vector<std::string> Played;
+
+ private:
+  engine::Ref<SoundTrack> PlayEffect(const std::string& sound, bool isLoop, float volume, float delayTime);
+  engine::Ref<SoundTrack> PlayBackgroundClip(const std::string& sound);
+  void PlayVariant(const char* pattern, int32_t count);
+
+  // Clips found so far, by name; built on the first request and dropped if the backend changes.
+  std::map<std::string, AudioClip> clips;
+  engine::AudioBackend* clipsBackend = nullptr;
 };
 
 }  // namespace rr

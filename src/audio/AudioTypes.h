@@ -1,0 +1,8 @@
+#pragma once
+
+namespace rr {
+
+// Makes the sound components nameable in content files.
+void RegisterAudioTypes();
+
+}  // namespace rr
