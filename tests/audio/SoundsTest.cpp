@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -279,7 +280,7 @@ TEST_F(SoundTrackTest, MissingClipsAndMissingSoundPlayNothing) {
   sounds->BackgroundPause();
   sounds->BackgroundUnPause();
   Steps(10);  // the tracks left over lose their backend without harm
-  EXPECT_TRUE(std::count(sounds->Played.begin(), sounds->Played.end(), "[hit]") == 1);
+  EXPECT_EQ(std::count(sounds->Played.begin(), sounds->Played.end(), "[hit]"), 1);
 }
 
 TEST_F(SoundTrackTest, RandomVariantsStayWithinTheirCountAndAllComeUp) {
@@ -361,7 +362,7 @@ TEST_F(SoundTrackTest, PlaySoundPlaysItsSoundOnAClickAndWhenCalledByName) {
   auto* button = buttonNode->AddComponent<engine::Button>();
   auto* play = buttonNode->AddComponent<PlaySound>();
   play->Sound = "Whistle";
-  // Awake ran before the button's Sound was set; the click still reads the field when it comes.
+  // Set after Awake hooked the click, as content loading does: the click reads it when it comes.
   button->Click();
   EXPECT_NE(Child("[~SOUND]Whistle"), nullptr);
 
