@@ -1,5 +1,6 @@
 #include "GameTypes.h"
 
+#include "audio/AudioTypes.h"
 #include "audio/Sounds.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
   RegisterType<DataLists>();
   RegisterLocalizationTypes();
   RegisterDialogTypes();
+  RegisterAudioTypes();
 }
 
 }  // namespace rr
