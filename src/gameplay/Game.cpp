@@ -1,15 +1,126 @@
 #include "gameplay/Game.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <string_view>
 
+#include "audio/Sounds.h"
+#include "config/AppSettings.h"
+#include "core/GameSupport.h"
+#include "core/SharedRandom.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/World.h"
+#include "flow/GameManager.h"
+#include "gameplay/Player.h"
 
 namespace rr {
+namespace {
+
+// The dressing of a stage (random objects and rotations, path movers, mirroring markers,
+// teleports, ice boards, glass panes) is reached by type, field and operation names, as content
+// names them, so the rules do not depend on those classes.
+bool IsKindOf(const engine::Component* c, std::string_view typeName) {
+  for (const engine::TypeInfo* t = &c->Type(); t; t = t->base)
+    if (t->name == typeName) return true;
+  return false;
+}
+
+std::vector<engine::Component*> ComponentsOfKind(const engine::Node* root, std::string_view typeName,
+                                                 bool includeInactive = true) {
+  std::vector<engine::Component*> out;
+  if (!root) return out;
+  for (engine::Component* c : root->GetComponentsInChildren<engine::Component>(includeInactive))
+    if (IsKindOf(c, typeName)) out.push_back(c);
+  return out;
+}
+
+engine::Component* ComponentOfKind(const engine::Node* node, std::string_view typeName) {
+  for (engine::Component* c : node->Components())
+    if (IsKindOf(c, typeName)) return c;
+  return nullptr;
+}
+
+bool HasKindBeneath(const engine::Node* node, std::string_view typeName) {
+  return !ComponentsOfKind(node, typeName).empty();
+}
+
+bool Call(engine::Component* c, const char* method, const engine::Json& argument = nullptr) {
+  if (!c) return false;
+  const engine::MethodInfo* m = c->Type().FindMethod(method);
+  if (!m) return false;
+  m->invoke(*c, argument);
+  return true;
+}
+
+// The first component of the node that offers the operation; silent when none does.
+bool CallAny(engine::Node* node, const char* method, const engine::Json& argument = nullptr) {
+  if (!node) return false;
+  for (engine::Component* c : node->Components())
+    if (Call(c, method, argument)) return true;
+  return false;
+}
+
+engine::Json FieldValue(const engine::Component* c, const char* field) {
+  const engine::FieldInfo* f = c ? c->Type().FindField(field) : nullptr;
+  return f ? f->write(*c) : engine::Json();
+}
+
+bool BoolField(const engine::Component* c, const char* field) {
+  engine::Json v = FieldValue(c, field);
+  return v.is_boolean() && v.get<bool>();
+}
+
+void SetFieldValue(engine::Component* c, const char* field, const engine::Json& value) {
+  const engine::FieldInfo* f = c ? c->Type().FindField(field) : nullptr;
+  if (!f) return;
+  engine::LoadContext ctx(nullptr, "stage preparation");
+  f->read(*c, value, ctx, std::string("/") + field);
+  ctx.RunDeferred();
+}
+
+BonusPosition BonusPositionOf(const engine::Component* pane) {
+  engine::Json v = FieldValue(pane, "BonusPosition");
+  if (v.is_number_integer()) return static_cast<BonusPosition>(v.get<int32_t>());
+  if (v.is_string())
+    if (auto parsed = engine::ParseEnum<BonusPosition>(v.get<std::string>())) return *parsed;
+  return BonusPosition::Both;
+}
+
+// Every point (x, y, z) of a path mover on the node becomes mirror(x, y) with z = 0.
+template <class Mirror>
+void MirrorTrajectory(engine::Node* node, Mirror mirror) {
+  engine::Component* mover = ComponentOfKind(node, "MovingByTrajectory");
+  engine::Json points = FieldValue(mover, "Trajectory");
+  if (!points.is_array()) return;
+  for (auto& p : points)
+    if (p.is_array() && p.size() >= 2) {
+      engine::Vec2 m = mirror(p[0].get<float>(), p[1].get<float>());
+      p = engine::Json::array({m.x, m.y, 0.f});
+    }
+  SetFieldValue(mover, "Trajectory", points);
+}
+
+float Degrees0To360(float degrees) {
+  float d = std::fmod(degrees, 360.f);
+  return d < 0 ? d + 360.f : d;
+}
+
+bool SameAngle(float a, float b) { return std::fabs(a - b) < 0.01f; }
+
+}  // namespace
+
+StarCountValue::operator int() const {
+  return std::clamp(std::max(game_.ThreeStarTryies, 1) + 3 - game_.currentTry, 0, 3);
+}
 
 void Game::Reflect(engine::Fields<Game>& f) {
-  f.Field("MinTryiesCount", &Game::MinTryiesCount)
+  f.Field("PuckTemplate", &Game::PuckTemplate)
+      .Field("IsObjectSlowdown", &Game::IsObjectSlowdown)
+      .Field("MinTryiesCount", &Game::MinTryiesCount)
       .Field("ThreeStarTryies", &Game::ThreeStarTryies)
-      .Field("TwoStarTryies", &Game::TwoStarTryies);
+      .Field("Glasses", &Game::Glasses)
+      .Method("Goal", &Game::Goal);
 }
 
 int Game::GetStageIndex(const std::string& name) {
@@ -18,6 +129,222 @@ int Game::GetStageIndex(const std::string& name) {
   int value = 0;
   for (; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i) value = value * 10 + (name[i] - '0');
   return value;
+}
+
+int Game::TryiesCount() const {
+  GameManager* gm = GameManager::InstanceIfAny();
+  return std::max(MinTryiesCount, gm ? gm->GetTryiesCount() : 0);
+}
+
+int Game::CurrentTry() const {
+  GameManager* gm = GameManager::InstanceIfAny();
+  return gm ? gm->GetCurrentTry(currentTry) : currentTry;
+}
+
+void Game::Goal() { IsGoal = true; }
+
+void Game::Try() { ++currentTry; }
+
+bool Game::CanTry() {
+  GameManager* gm = GameManager::InstanceIfAny();
+  return gm && gm->CanTry(currentTry, TryiesCount());
+}
+
+const AppSettings& Game::StageSettings() {
+  static const AppSettings defaults;
+  AppSettings* s = AppSettings::GetSettings();
+  return s ? *s : defaults;
+}
+
+bool Game::IsDemoMode() {
+  GameManager* gm = GameManager::InstanceIfAny();
+  return gm && gm->IsDemo;
+}
+
+void Game::PlaySound(const std::string& name) {
+  if (Sounds* sounds = Sounds::Instance()) sounds->PlaySound(name, false, 1, 0);
+}
+
+void Game::HideAllTrails() {
+  if (engine::Node* trails = GameSupport::Find(GameSupport::OBJECT_TRAILS))
+    for (engine::Node* trail : trails->Children()) CallAny(trail, "Hide");
+}
+
+engine::Node* Game::StageObjects() const {
+  return GetNode() ? GetNode()->FindChild(GameSupport::OBJECT_OBJECTS) : nullptr;
+}
+
+void Game::Awake() {
+  CreateRandomObjects();
+  // A demo replays recorded shots: the stage must stay as it was recorded.
+  if (!IsDemoMode()) {
+    SetRandomAngle();
+    ChooseMirroring();
+    VerticalMovement();
+    HozisontalMovement();
+  }
+  CheckGlasses();
+  SetTryies();
+  Try();
+}
+
+void Game::CreateRandomObjects() {
+  for (engine::Component* c : ComponentsOfKind(StageObjects(), "RandomObject")) Call(c, "CreateObject");
+}
+
+void Game::SetRandomAngle() {
+  for (engine::Component* c : ComponentsOfKind(StageObjects(), "RandomRotation"))
+    if (BoolField(c, "IsRandomRotation")) Call(c, "Rotation");
+}
+
+void Game::ChooseMirroring() {
+  rr::GameMovementStatus status;
+  do {
+    IsHorizontalMovement = SharedRandom::Value01() > 0.5f;
+    IsVerticalMovement = SharedRandom::Value01() > 0.5f;
+    status = IsHorizontalMovement && IsVerticalMovement ? rr::GameMovementStatus::HorYesVerYes
+             : IsHorizontalMovement                     ? rr::GameMovementStatus::HorYesVerNo
+             : IsVerticalMovement                       ? rr::GameMovementStatus::HorNoVerYes
+                                                        : rr::GameMovementStatus::HorNoVerNo;
+  } while (status == GameMovementStatus);
+  GameMovementStatus = status;
+}
+
+void Game::VerticalMovement() {
+  engine::Node* objects = StageObjects();
+  if (!IsVerticalMovement || !objects) return;
+  for (engine::Node* child : objects->Children()) {
+    engine::Component* info = ComponentOfKind(child, "MovementInfo");
+    if (BoolField(info, "IsIgnoreVertical")) continue;
+    if (BoolField(info, "FlipVertical")) {
+      engine::Vec3 s = child->LocalScale();
+      child->SetLocalScale({s.x, -s.y, 0});
+    }
+    if (!BoolField(info, "IsIgnoreVerticalPosition")) {
+      engine::Vec3 p = child->Position();
+      child->SetPosition({p.x, -p.y, 0});
+    }
+    const float z = child->LocalRotation();
+    if (!HasKindBeneath(child, "Teleport")) {
+      child->SetRotation(-z);
+    } else {
+      // A teleport's exit direction follows its angle; only the vertical exits swap.
+      const float a = Degrees0To360(z);
+      if (SameAngle(a, 90)) child->SetRotation(270);
+      else if (SameAngle(a, 270)) child->SetRotation(90);
+      else child->SetLocalRotation(z);
+    }
+    MirrorTrajectory(child, [](float x, float y) { return engine::Vec2{x, -y}; });
+  }
+}
+
+void Game::HozisontalMovement() {
+  engine::Node* objects = StageObjects();
+  if (!IsHorizontalMovement) return;
+  if (objects)
+    for (engine::Node* child : objects->Children()) {
+      engine::Vec3 p = child->Position();
+      child->SetPosition({-p.x, p.y, 0});
+      // The print on a figure's sweater is turned back here once figures carry one.
+      if (!HasKindBeneath(child, "IceAd")) {
+        child->SetRotation(-child->LocalRotation());
+        engine::Vec3 s = child->LocalScale();
+        child->SetLocalScale({-s.x, s.y, 0});
+      }
+      MirrorTrajectory(child, [](float x, float y) { return engine::Vec2{-x, y}; });
+    }
+  // The main camera keeps to the right half once the camera controller lands.
+  MoveBonusToMirroredPanes();
+}
+
+void Game::MoveBonusToMirroredPanes() {
+  std::vector<engine::Component*> panes = ComponentsOfKind(Glasses.Get(), "Glass");
+  const size_t count = panes.size();
+  if (count < 2) return;
+  for (size_t i = 0; i < count / 2; ++i) {
+    if (!BoolField(panes[i], "HasBonus")) continue;
+    const BonusPosition position = BonusPositionOf(panes[i]);
+    Call(panes[i], "HideBonus");
+    Call(panes[count - 1 - i], "ShowBonus", static_cast<int32_t>(position));
+  }
+}
+
+void Game::CheckGlasses() {
+  GameManager* gm = GameManager::InstanceIfAny();
+  bool withdrawn = true;
+  if (gm && gm->GetGameType() == GameType::Stages) {
+    const AppSettings& s = StageSettings();
+    const int stored = gm->GetStarCount();
+    const float offered = stored == 3   ? s.BonusThreeStarProbability
+                          : stored == 2 ? s.BonusTwoStarProbability
+                                        : s.BonusOneStarProbability;
+    withdrawn = SharedRandom::Value01() > offered;
+  }
+  for (engine::Component* pane : ComponentsOfKind(Glasses.Get(), "Glass")) {
+    if (!BoolField(pane, "HasBonus")) continue;
+    const BonusPosition position = BonusPositionOf(pane);
+    if (withdrawn || (position == BonusPosition::OnVerticalMovement && !IsVerticalMovement) ||
+        (position == BonusPosition::NonVerticalMovement && IsVerticalMovement))
+      Call(pane, "HideBonus");
+  }
+  Glasses.Reset();
+}
+
+void Game::SetTryies() {
+  engine::Node* tryes = GameSupport::Find(GameSupport::OBJECT_TRYIES);
+  if (!tryes) return;
+  GameManager* gm = GameManager::InstanceIfAny();
+  if (!gm || gm->Challenge == Challenge::NoNumberOfTries) {
+    if (engine::World* w = tryes->GetWorld()) w->Destroy(tryes);
+    return;
+  }
+  std::vector<engine::Node*> icons = tryes->Children();
+  const int n = static_cast<int>(icons.size());
+  const int tries = TryiesCount();
+  for (int i = 0; i < n; ++i) icons[i]->SetActive(i >= n - tries);
+}
+
+void Game::ShowJoysticks(bool isShow) {
+  if (engine::Node* joysticks = GameSupport::Find(GameSupport::OBJECT_JOYSTICKS))
+    for (engine::Node* joystick : joysticks->Children()) joystick->SetActive(isShow);
+}
+
+void Game::ShowCurrentTry() { ShowCurrentTry(CurrentTry()); }
+
+void Game::ShowLastTry() { ShowCurrentTry(CurrentTry() + 1); }
+
+void Game::ShowCurrentTry(int t) {
+  engine::Node* tryes = GameSupport::Find(GameSupport::OBJECT_TRYIES);
+  if (!tryes) return;
+  std::vector<engine::Node*> icons = tryes->Children();
+  const int n = static_cast<int>(icons.size());
+  if (n == 0) return;
+  const int tries = TryiesCount();
+  const int k = n + t - tries - 1;
+  CallAny(k >= 0 && k < n ? icons[k] : icons.back(), "Blink", true);
+  if (t < 2) return;
+  const int m = n - tries - 1 + t;
+  if (m < 0 || m >= n) return;
+  for (int j = 0; j < m; ++j)
+    if (icons[j]->ActiveSelf()) {
+      CallAny(icons[j], "Blink", false);
+      CallAny(icons[j], "SetOpacity");
+    }
+}
+
+void Game::ShowVictory(CommandType commandType) {
+  engine::Node* objects = StageObjects();
+  if (!objects) return;
+  for (Player* figure : objects->GetComponentsInChildren<Player>()) {
+    if (figure->CommandType == commandType) figure->Victory();
+    else figure->Losing();
+    engine::Node* node = figure->GetNode();
+    Call(ComponentOfKind(node, "MovingByTrajectory"), "Stop");
+    if (engine::Component* rotation = ComponentOfKind(node, "Rotation")) {
+      Call(rotation, "ToZero");
+      rotation->SetEnabled(true);
+    }
+  }
 }
 
 }  // namespace rr

@@ -1,10 +1,36 @@
 #pragma once
-// The stage game: one per created stage template; it runs the tries of the stage.
+// The stage game: one per created stage template. It holds what every stage shares — how the
+// stage is prepared, how many tries it grants and how they show, what the current try is
+// worth and how the figures take the end — and leaves running the tries to its concrete kind.
+#include <cstdint>
 #include <string>
 
 #include "core/Singleton.h"
+#include "engine/core/Node.h"
+#include "gameplay/Puck.h"
+#include "teams/Command.h"
 
 namespace rr {
+
+RR_ENUM(StageComplexity, Unknown = 0, Easy100 = 100, Normal200 = 200, Hard300 = 300)
+RR_ENUM(GameMovementStatus, HorNoVerNo = 0, HorYesVerNo = 10, HorNoVerYes = 20, HorYesVerYes = 30)
+// In which mirroring a glass pane's bonus is valid.
+RR_ENUM(BonusPosition, Both = 0, NonVerticalMovement = 10, OnVerticalMovement = 20)
+
+class AppSettings;
+class Game;
+
+// The stars the current try is worth, read like a value: computed on every read.
+class StarCountValue {
+ public:
+  explicit StarCountValue(const Game& game) : game_(game) {}
+  StarCountValue(const StarCountValue&) = delete;
+  StarCountValue& operator=(const StarCountValue&) = delete;
+  operator int() const;
+
+ private:
+  const Game& game_;
+};
 
 class Game : public Singleton<Game> {
   RR_OBJECT(Game, Singleton<Game>)
@@ -15,11 +41,68 @@ class Game : public Singleton<Game> {
   // The stage number in a template's name: its first run of digits, or 0.
   static int GetStageIndex(const std::string& name);
 
+  // Mirroring chosen for the previous stage of this run: the next stage never repeats it.
+  inline static rr::GameMovementStatus GameMovementStatus = rr::GameMovementStatus::HorNoVerNo;
+
+  // Authored per stage.
+  engine::Ref<Puck> PuckTemplate;
+  bool IsObjectSlowdown = false;
   int32_t MinTryiesCount = 0;
-  int32_t ThreeStarTryies = 1;
-  int32_t TwoStarTryies = 2;
-  // Stars the stage would give now.
-  int32_t StarCount = 3;
+  int32_t ThreeStarTryies = 1;  // below 1 counts as 1
+  engine::Ref<engine::Node> Glasses;
+
+  // State of the stage; others only read it.
+  bool IsGoal = false;
+  bool IsHorizontalMovement = false;
+  bool IsVerticalMovement = false;
+
+  // Never below the stage's own minimum, whatever the mode grants.
+  int TryiesCount() const;
+  // The try to show: the stage's own count, or the series' in a legendary game.
+  int CurrentTry() const;
+  // max(ThreeStarTryies, 1) + 3 - tries started, within 0..3.
+  const StarCountValue StarCount{*this};
+
+  // Called by the goal line when a puck enters it; only the first goal counts.
+  virtual void Goal();
+
+  // Prepares the stage and starts the first try.
+  void Awake() override;
+
+ protected:
+  // Attack runs the tries. A bare Game (the stage templates that do not name Attack yet) only
+  // counts them.
+  virtual void Try();
+  virtual bool CanTry();
+
+  void CreateRandomObjects();
+  void SetRandomAngle();
+  void VerticalMovement();
+  void HozisontalMovement();
+  void CheckGlasses();
+  void SetTryies();
+  void ShowJoysticks(bool isShow);
+  void ShowCurrentTry();
+  void ShowCurrentTry(int currentTry);
+  void ShowLastTry();
+  void ShowVictory(CommandType commandType);
+
+  // Helpers shared with the concrete stage game.
+  static bool IsDemoMode();
+  // The settings record, or its defaults when there is none.
+  static const AppSettings& StageSettings();
+  static void PlaySound(const std::string& name);
+  static void HideAllTrails();
+  // The stage's own "Objects" node (not the registered one), or none.
+  engine::Node* StageObjects() const;
+
+  engine::Ref<Puck> puck;
+  int32_t currentTry = 0;
+
+ private:
+  friend class StarCountValue;
+  void ChooseMirroring();
+  void MoveBonusToMirroredPanes();
 };
 
 }  // namespace rr

@@ -1,0 +1,32 @@
+#include "gameplay/GoalLine.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "gameplay/Game.h"
+#include "gameplay/Puck.h"
+#include "gameplay/StageTypes.h"
+
+namespace rr {
+
+void GoalLine::Reflect(engine::Fields<GoalLine>& f) { f.Field("StrengthToScratch", &GoalLine::StrengthToScratch); }
+
+void GoalLine::OnTriggerEnter(const engine::ContactInfo& contact) {
+  // Whatever crossed the line once does not touch it again this stage, so it reports once.
+  engine::Collider2D* line = GetComponent<engine::EdgeCollider2D>();
+  if (!line) line = contact.collider;
+  if (engine::World* world = GetWorld())
+    if (auto* physics = world->GetSystem<engine::PhysicsWorld>()) physics->IgnoreCollision(line, contact.otherCollider);
+
+  Puck* puck = FindPuck(contact);
+  if (!puck) return;
+  if (Game* game = Game::Instance()) game->Goal();
+  if (puck->VelocityMagnitude > StrengthToScratch)
+    if (auto* animator = GetNode()->GetComponentInParent<engine::Animator>()) animator->Play("Goal");
+}
+
+}  // namespace rr

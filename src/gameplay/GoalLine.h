@@ -1,0 +1,19 @@
+#pragma once
+// The line across the goal mouth: a puck that enters it scores. A fast one also shakes the net.
+#include "engine/core/Component.h"
+
+namespace rr {
+
+class GoalLine : public engine::Component {
+  RR_OBJECT(GoalLine, engine::Component)
+
+ public:
+  static void Reflect(engine::Fields<GoalLine>& f);
+
+  // Speed (units per second) a scoring puck must exceed for the net's "Goal" animation.
+  float StrengthToScratch = 0;
+
+  void OnTriggerEnter(const engine::ContactInfo& contact) override;
+};
+
+}  // namespace rr

@@ -1,0 +1,73 @@
+#include "gameplay/StageVerifier.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "Application.h"
+#include "config/DataLists.h"
+#include "flow/AppTypes.h"
+#include "flow/GameManager.h"
+#include "gameplay/Game.h"
+#include "gameplay/StageTypes.h"
+
+namespace rr {
+namespace {
+
+// Longer than any demo may take: every try's wait, shot and slide.
+constexpr double kStageLimitSeconds = 120;
+
+bool StageEnded(const GameManager& gm) {
+  return gm.GetState() == AppState::StageClear || gm.GetState() == AppState::StageFailed;
+}
+
+}  // namespace
+
+int VerifyStages(std::ostream& out) {
+  RegisterStageTypes();
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() / ("rr-verify-stages-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  int failed = 0;
+  {
+    Application app({{}, dataDir});
+    engine::World& world = app.World();
+    app.Boot();
+    app.RunHeadless(0.1);
+    GameManager* gm = GameManager::Instance();
+    DataLists* lists = DataLists::GetSettings();
+    if (!gm || !lists || lists->AttackStages.empty()) {
+      out << "no controller or no stages to verify\n";
+      failed = 1;
+    }
+    const float step = world.Time().fixedDeltaTime;
+    for (size_t i = 0; gm && lists && i < lists->AttackStages.size(); ++i) {
+      engine::Node* templ = lists->AttackStages[i].Get();
+      const std::string name = templ ? templ->Name() : "(missing)";
+      gm->GoToState(AppState::StageSelection, true, 0);
+      app.RunHeadless(0.1);
+      gm->GoToState(AppState::Game, true, static_cast<int>(i));
+      app.RunHeadless(0.1);
+      gm->GoToState(AppState::StageDemo, true, 0);
+      const double start = world.Time().gameTime;
+      world.Frame(step);  // the demo's scene load
+      while (!StageEnded(*gm) && world.Time().gameTime - start < kStageLimitSeconds) world.Frame(step);
+      const bool goal = gm->GetState() == AppState::StageClear;
+      Game* game = Game::InstanceIfAny();
+      const int tries = game ? game->CurrentTry() : 0;
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.2f", world.Time().gameTime - start);
+      out << (i + 1) << ". " << name << ": " << (goal ? "goal" : StageEnded(*gm) ? "miss" : "no outcome") << ", "
+          << tries << (tries == 1 ? " try, " : " tries, ") << seconds << " s\n";
+      if (!goal) ++failed;
+    }
+  }
+  std::filesystem::remove_all(dataDir);
+  return failed ? 1 : 0;
+}
+
+}  // namespace rr

@@ -1,0 +1,448 @@
+// The road of a stage through the controller, headless: tries, the wait after a stop, a goal,
+// a lost stage, stars, the next stage, the demo, and stages that lack their usual parts. The
+// fixture stages' pucks never move: the tests report their stops and goals for them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "Application.h"
+#include "audio/Sounds.h"
+#include "config/AppSettings.h"
+#include "core/GameSupport.h"
+#include "core/Prefs.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/physics/RigidBody2D.h"
+#include "flow/GameManager.h"
+#include "gameplay/Attack.h"
+#include "gameplay/Player.h"
+#include "gameplay/StageTypes.h"
+
+using namespace rr;
+
+namespace {
+
+// What the game scene's puck icons and trails were asked to do.
+class IconProbe : public engine::Component {
+  RR_OBJECT(IconProbe, engine::Component)
+
+ public:
+  static void Reflect(engine::Fields<IconProbe>& f) {
+    f.Method("Blink", &IconProbe::Blink).Method("SetOpacity", &IconProbe::SetOpacity);
+  }
+  void Blink(bool isBlink) { blinking = isBlink; }
+  void SetOpacity() { dimmed = true; }
+  bool blinking = false, dimmed = false;
+};
+
+class TrailProbe : public engine::Component {
+  RR_OBJECT(TrailProbe, engine::Component)
+
+ public:
+  static void Reflect(engine::Fields<TrailProbe>& f) { f.Method("Hide", &TrailProbe::Hide); }
+  void Hide() { ++hidden; }
+  int hidden = 0;
+};
+
+// A pane that only keeps its bonus state.
+class Glass : public engine::Component {
+  RR_OBJECT(Glass, engine::Component)
+
+ public:
+  static void Reflect(engine::Fields<Glass>& f) {
+    f.Field("HasBonus", &Glass::HasBonus).Field("BonusPosition", &Glass::BonusPosition).Method("HideBonus", &Glass::HideBonus);
+  }
+  void HideBonus() { HasBonus = false; }
+  bool HasBonus = true;
+  rr::BonusPosition BonusPosition = rr::BonusPosition::Both;
+};
+
+// A stage game in the live scene with its bonus check in reach.
+class BonusProbe : public Attack {
+  RR_OBJECT(BonusProbe, Attack)
+
+ public:
+  using Game::CheckGlasses;
+};
+
+class StageRoadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterStageTypes();
+    engine::RegisterType<IconProbe>();
+    engine::RegisterType<TrailProbe>();
+  }
+  void SetUp() override {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("rr-stage-road-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    app = std::make_unique<Application>(ApplicationOptions{RR_TEST_FIXTURES "/gameplay", dataDir});
+    app->Boot();
+    Run(0.1);
+    gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+  }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  void Run(double seconds) { app->RunHeadless(seconds); }
+
+  // Chooses the stage at `position` from the list: the first try has started on return.
+  Attack* Play(int position) {
+    gm->GoToState(AppState::StageSelection, true, 0);
+    Run(0.1);
+    gm->GoToState(AppState::Game, true, position);
+    Run(0.04);
+    return Stage();
+  }
+  Attack* Stage() { return dynamic_cast<Attack*>(Game::InstanceIfAny()); }
+  // Replaces the running stage by a fresh copy of a template, as a stage start would.
+  Attack* Restage(engine::Node& templ) {
+    if (Game* old = Game::InstanceIfAny()) app->World().Destroy(old->GetNode());
+    app->World().Instantiate(templ);
+    return Stage();
+  }
+  Attack* Restage(const std::string& templatePath) { return Restage(*app->Resources().LoadPrefab(templatePath)); }
+  void Stop(Attack* stage) {
+    ASSERT_NE(stage->CurrentPuck(), nullptr);
+    stage->CurrentPuck()->OnPuckStop.Invoke();
+  }
+  // Misses the current try and waits until the stage has moved on.
+  void Miss(Attack* stage) {
+    Stop(stage);
+    Run(1.1);
+  }
+
+  std::vector<engine::Node*> Row(const char* name) {
+    engine::Node* n = GameSupport::Find(name);
+    return n ? n->Children() : std::vector<engine::Node*>{};
+  }
+  IconProbe* Icon(int i) { return Row(GameSupport::OBJECT_TRYIES)[i]->GetComponent<IconProbe>(); }
+  std::vector<std::string> Sounds() { return rr::Sounds::Instance()->Played; }
+  int Played(const std::string& sound) {
+    auto played = Sounds();
+    return static_cast<int>(std::count(played.begin(), played.end(), sound));
+  }
+  Player* Figure(Attack* stage, const std::string& path) {
+    engine::Node* n = stage->GetNode()->Find(path);
+    return n ? n->GetComponent<Player>() : nullptr;
+  }
+  int StoredStars(int stageNumber) { return Prefs::GetInt(Prefs::Format(Prefs::STAGE_STARS, std::to_string(stageNumber)), -1); }
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<Application> app;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(StageRoadTest, AMissedTryStartsTheNextAfterTheWaitAndTheLastMissLosesTheStage) {
+  Attack* stage = Play(0);
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->GetNode()->Name(), "Stage 4");
+  EXPECT_EQ(stage->TryiesCount(), 3);
+  Puck* first = stage->CurrentPuck();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetNode()->Parent(), GameSupport::Find(GameSupport::OBJECT_OBJECTS));
+  EXPECT_EQ(first->GetNode()->Position(), stage->PuckPoint->Position());
+  EXPECT_EQ(first->Player.Get(), Figure(stage, "Objects/Puck Point/Shooter"));
+  engine::Ref<Puck> firstRef = first;
+
+  Stop(stage);
+  Run(0.9);
+  EXPECT_EQ(stage->CurrentTry(), 1);
+  EXPECT_TRUE(firstRef);
+  Run(0.2);
+  EXPECT_EQ(stage->CurrentTry(), 2);
+  EXPECT_FALSE(firstRef);  // the old puck is gone before the new one comes
+  ASSERT_NE(stage->CurrentPuck(), nullptr);
+  EXPECT_EQ(Played("Appear"), 1);
+
+  Miss(stage);
+  EXPECT_EQ(stage->CurrentTry(), 3);
+  EXPECT_EQ(Played("Appear"), 2);
+  EXPECT_EQ(Played("Lose"), 0);
+  Miss(stage);
+  EXPECT_EQ(gm->GetState(), AppState::StageFailed);
+  EXPECT_EQ(stage->CurrentTry(), 3);
+  EXPECT_EQ(Played("Lose"), 1);
+  EXPECT_EQ(Figure(stage, "Objects/Keeper")->Mood, AmotionType::Victory);
+  EXPECT_EQ(Figure(stage, "Objects/Puck Point/Shooter")->Mood, AmotionType::Losing);
+  for (engine::Node* trail : Row(GameSupport::OBJECT_TRAILS)) EXPECT_GE(trail->GetComponent<TrailProbe>()->hidden, 1);
+  EXPECT_TRUE(GameSupport::Find(GameSupport::OBJECT_LOSE_DIALOG)->ActiveSelf());
+  EXPECT_EQ(StoredStars(4), -1);
+}
+
+TEST_F(StageRoadTest, StopsAreCountedOncePerTryAndNotAfterAGoal) {
+  Attack* stage = Play(0);
+  Stop(stage);
+  Stop(stage);
+  Run(1.1);
+  EXPECT_EQ(stage->CurrentTry(), 2);
+  Run(1.5);
+  EXPECT_EQ(stage->CurrentTry(), 2);
+
+  stage->Goal();
+  Stop(stage);
+  Run(3);
+  EXPECT_EQ(stage->CurrentTry(), 2);
+  EXPECT_EQ(gm->GetState(), AppState::StageClear);
+}
+
+TEST_F(StageRoadTest, AGoalDuringTheWaitAfterAStopWinsAndNoTryFollows) {
+  Attack* stage = Play(0);
+  Stop(stage);
+  Run(0.5);
+  stage->Goal();
+  stage->Goal();
+  EXPECT_TRUE(stage->IsGoal);
+  EXPECT_EQ(Played("Goal"), 1);
+  EXPECT_EQ(Figure(stage, "Objects/Puck Point/Shooter")->Mood, AmotionType::Victory);
+  EXPECT_EQ(Figure(stage, "Objects/Keeper")->Mood, AmotionType::Losing);
+  for (engine::Node* trail : Row(GameSupport::OBJECT_TRAILS)) EXPECT_EQ(trail->GetComponent<TrailProbe>()->hidden, 1);
+  Run(1.4);
+  EXPECT_EQ(stage->CurrentTry(), 1);
+  EXPECT_NE(gm->GetState(), AppState::StageClear);
+  Run(0.2);
+  EXPECT_EQ(gm->GetState(), AppState::StageClear);
+  EXPECT_TRUE(GameSupport::Find(GameSupport::OBJECT_WIN_DIALOG)->ActiveSelf());
+  EXPECT_EQ(StoredStars(4), 3);
+}
+
+TEST_F(StageRoadTest, StarsAreStoredUnderTheTemplatesNumberAndNeverGoDown) {
+  struct Case {
+    int goalOnTry, stored;
+  };
+  const Case cases[] = {{2, 2}, {3, 2}, {1, 3}, {2, 3}};
+  for (const Case& c : cases) {
+    Attack* stage = Play(1);  // "Stage 7", the second of the list
+    ASSERT_NE(stage, nullptr);
+    for (int t = 1; t < c.goalOnTry; ++t) Miss(stage);
+    ASSERT_EQ(stage->CurrentTry(), c.goalOnTry);
+    stage->Goal();
+    Run(1.6);
+    ASSERT_EQ(gm->GetState(), AppState::StageClear);
+    EXPECT_EQ(StoredStars(7), c.stored) << "goal on try " << c.goalOnTry;
+    EXPECT_EQ(StoredStars(2), -1);
+  }
+}
+
+TEST_F(StageRoadTest, TheNextStageFollowsAndTheListWrapsIntoTheHarderCycle) {
+  Attack* stage = Play(0);
+  stage->Goal();
+  Run(1.6);
+  gm->GoToState(AppState::StageStartNext, true, 0);
+  Run(0.04);
+  stage = Stage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->GetNode()->Name(), "Stage 7");
+  EXPECT_EQ(stage->TryiesCount(), 4);  // its own minimum beats the three the cycle grants
+
+  gm->GoToState(AppState::StageStartNext, true, 0);
+  Run(0.04);
+  stage = Stage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->GetNode()->Name(), "Stage 4");
+  EXPECT_EQ(gm->GetNewGameType(), NewGameType::NewGamePlus);
+  EXPECT_EQ(stage->TryiesCount(), 2);
+  Miss(stage);
+  Miss(stage);
+  EXPECT_EQ(gm->GetState(), AppState::StageFailed);
+}
+
+TEST_F(StageRoadTest, TheIconRowShowsTheTriesLeftAndMarksTheCurrentOne) {
+  Attack* stage = Play(0);  // six icons, three tries
+  std::vector<engine::Node*> icons = Row(GameSupport::OBJECT_TRYIES);
+  ASSERT_EQ(icons.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(icons[i]->ActiveSelf(), i >= 3) << "icon " << i;
+  EXPECT_TRUE(Icon(3)->blinking);
+  EXPECT_FALSE(Icon(3)->dimmed);
+
+  Miss(stage);
+  EXPECT_TRUE(Icon(4)->blinking);
+  EXPECT_FALSE(Icon(3)->blinking);
+  EXPECT_TRUE(Icon(3)->dimmed);
+  EXPECT_FALSE(Icon(2)->dimmed);  // hidden icons are left alone
+
+  Miss(stage);
+  EXPECT_TRUE(Icon(5)->blinking);
+  EXPECT_TRUE(Icon(4)->dimmed);
+  Miss(stage);
+  ASSERT_EQ(gm->GetState(), AppState::StageFailed);
+  EXPECT_TRUE(Icon(5)->blinking);
+  EXPECT_FALSE(Icon(5)->dimmed);
+}
+
+TEST_F(StageRoadTest, WithTheNoTriesChallengeTheRowGoesButTheTriesStayLimited) {
+  Play(0);
+  gm->Challenge = Challenge::NoNumberOfTries;
+  Attack* stage = Restage("Stages/Stage 4");
+  EXPECT_EQ(GameSupport::Find(GameSupport::OBJECT_TRYIES), nullptr);
+  for (int t = 0; t < 3; ++t) Miss(stage);
+  EXPECT_EQ(gm->GetState(), AppState::StageFailed);
+  EXPECT_EQ(stage->CurrentTry(), 3);
+}
+
+TEST_F(StageRoadTest, JoysticksShowForEachTryAndGoWhenTheShotIsReleased) {
+  Attack* stage = Play(0);
+  for (engine::Node* j : Row(GameSupport::OBJECT_JOYSTICKS)) EXPECT_TRUE(j->ActiveSelf());
+  stage->CurrentPuck()->OnPuckMove.Invoke();
+  for (engine::Node* j : Row(GameSupport::OBJECT_JOYSTICKS)) EXPECT_FALSE(j->ActiveSelf());
+  Miss(stage);
+  for (engine::Node* j : Row(GameSupport::OBJECT_JOYSTICKS)) EXPECT_TRUE(j->ActiveSelf());
+}
+
+TEST_F(StageRoadTest, ADemoPlaysItsTimelinesUnmirroredAndStoresNothing) {
+  Play(0);
+  Game::GameMovementStatus = GameMovementStatus::HorYesVerNo;
+  gm->GoToState(AppState::StageDemo, true, 0);
+  Run(0.04);
+  Attack* stage = Stage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_FALSE(stage->IsHorizontalMovement || stage->IsVerticalMovement);
+  EXPECT_EQ(Game::GameMovementStatus, GameMovementStatus::HorYesVerNo);
+  EXPECT_EQ(stage->PuckPoint->Position(), (engine::Vec3{1, -3, 0}));
+  ASSERT_TRUE(stage->Timeline);
+  EXPECT_EQ(stage->Timeline->GetNode()->Name(), "Try 1");
+  EXPECT_EQ(stage->Timeline->GetBinding("Puck"), stage->CurrentPuck()->GetNode());
+  EXPECT_FALSE(stage->Timeline->IsPlaying());
+  Run(0.55);
+  EXPECT_TRUE(stage->Timeline->IsPlaying());
+
+  // The first timeline reports a stop, the second a goal.
+  Run(1.55);
+  EXPECT_EQ(stage->CurrentTry(), 2);
+  EXPECT_EQ(stage->Timeline->GetNode()->Name(), "Try 2");
+  Run(2.6);
+  EXPECT_EQ(gm->GetState(), AppState::StageClear);
+  for (engine::Node* j : Row(GameSupport::OBJECT_JOYSTICKS)) EXPECT_FALSE(j->ActiveSelf());
+  EXPECT_EQ(StoredStars(4), -1);
+}
+
+TEST_F(StageRoadTest, AGoalCancelsADemoTimelineThatHasNotStarted) {
+  Play(0);
+  gm->GoToState(AppState::StageDemo, true, 0);
+  Run(0.04);
+  Attack* stage = Stage();
+  stage->Goal();
+  Run(0.7);  // the timeline would be half way through by now
+  EXPECT_FALSE(stage->Timeline->IsPlaying());
+}
+
+TEST_F(StageRoadTest, ADemoShotCrossesTheGoalLineAndClearsTheStage) {
+  Play(0);
+  gm->GoToState(AppState::StageDemo, true, 0);
+  Run(0.04);
+  Attack* stage = Restage("Stages/Stage 12 Shot");
+  ASSERT_NE(stage->CurrentPuck(), nullptr);
+  auto* body = stage->CurrentPuck()->GetComponent<engine::RigidBody2D>();
+  Run(0.5);
+  EXPECT_EQ(body->Velocity().Length(), 0.f);  // the timeline has not started yet
+  Run(2);
+  EXPECT_TRUE(stage->IsGoal);
+  EXPECT_GT(body->GetNode()->Position().y, 3.f);
+  EXPECT_EQ(Played("Goal"), 1);
+  EXPECT_EQ(stage->CurrentTry(), 1);
+  Run(1.5);
+  EXPECT_EQ(gm->GetState(), AppState::StageClear);
+  EXPECT_EQ(StoredStars(12), -1);
+  EXPECT_EQ(StoredStars(4), -1);
+}
+
+TEST_F(StageRoadTest, StagesWithoutTheirUsualPartsStillRun) {
+  Play(0);
+  {
+    SCOPED_TRACE("no puck template: tries are counted without a puck");
+    Attack* stage = Restage("Stages/Stage 5 Without Puck");
+    EXPECT_EQ(stage->CurrentPuck(), nullptr);
+    stage->OnPuckStop();
+    Run(1.1);
+    EXPECT_EQ(stage->CurrentTry(), 2);
+  }
+  {
+    SCOPED_TRACE("no puck point: the puck starts at the origin with no shooter");
+    Attack* stage = Restage("Stages/Stage 6 Without Puck Point");
+    ASSERT_NE(stage->CurrentPuck(), nullptr);
+    EXPECT_EQ(stage->CurrentPuck()->GetNode()->Position(), (engine::Vec3{}));
+    EXPECT_FALSE(stage->CurrentPuck()->Player);
+    Miss(stage);
+    EXPECT_EQ(stage->CurrentTry(), 2);
+  }
+  {
+    SCOPED_TRACE("no objects: nothing is mirrored and no figure reacts, the stage is still won");
+    Attack* stage = Restage("Stages/Stage 8 Without Objects");
+    stage->Goal();
+    EXPECT_EQ(Figure(stage, "Puck Point/Shooter")->Mood, AmotionType::Stay);
+    Run(1.6);
+    EXPECT_EQ(gm->GetState(), AppState::StageClear);
+  }
+  {
+    SCOPED_TRACE("no icon row: the tries run as usual");
+    Play(0);
+    app->World().Destroy(GameSupport::Find(GameSupport::OBJECT_TRYIES));
+    Attack* stage = Restage("Stages/Stage 4");
+    Miss(stage);
+    EXPECT_EQ(stage->CurrentTry(), 2);
+  }
+}
+
+TEST_F(StageRoadTest, TheBonusIsOfferedByTheStoredStarsAndTheStagesMirroring) {
+  Play(0);
+  AppSettings* settings = AppSettings::GetSettings();
+  ASSERT_NE(settings, nullptr);
+  auto check = [&](int storedStars, bool vertical) {
+    Prefs::SetInt(Prefs::Format(Prefs::STAGE_STARS, "4"), storedStars);
+    engine::Node* node = app->World().CreateNode("Stage 4 Bonus");
+    auto* game = node->AddComponent<BonusProbe>();
+    engine::Node* glasses = node->CreateChild("Glasses");
+    Glass* panes[3];
+    const BonusPosition positions[3] = {BonusPosition::Both, BonusPosition::OnVerticalMovement,
+                                        BonusPosition::NonVerticalMovement};
+    for (int i = 0; i < 3; ++i) {
+      panes[i] = glasses->CreateChild("Pane")->AddComponent<Glass>();
+      panes[i]->BonusPosition = positions[i];
+    }
+    game->Glasses = glasses;
+    game->IsVerticalMovement = vertical;
+    game->CheckGlasses();
+    std::vector<bool> kept = {panes[0]->HasBonus, panes[1]->HasBonus, panes[2]->HasBonus};
+    app->World().Destroy(node);
+    return kept;
+  };
+  // Offered for sure with one and two stored stars, never with three.
+  settings->BonusOneStarProbability = 1;
+  settings->BonusTwoStarProbability = 1;
+  settings->BonusThreeStarProbability = 0;
+  EXPECT_EQ(check(0, false), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(check(2, true), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(check(3, false), (std::vector<bool>{false, false, false}));
+  settings->BonusOneStarProbability = 0;
+  settings->BonusThreeStarProbability = 1;
+  EXPECT_EQ(check(1, false), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(check(3, true), (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(StageRoadTest, AStageThatRefersToMissingContentStopsNamingBothFiles) {
+  struct Case {
+    const char* stage;
+    const char* file;
+    const char* missing;
+  };
+  const Case cases[] = {{"Broken/Stage 10", "Broken/Stage 10.json", "Prefabs/Nowhere"},
+                        {"Broken/Stage 11", "Broken/Stage 11.json", "Prefabs/No Such Goal"}};
+  for (const Case& c : cases) {
+    try {
+      app->Resources().LoadPrefab(c.stage);
+      ADD_FAILURE() << c.stage << " loaded";
+    } catch (const engine::ContentError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.file), std::string::npos) << message;
+      EXPECT_NE(message.find(c.missing), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
