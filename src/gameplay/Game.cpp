@@ -11,6 +11,7 @@
 #include "core/SharedRandom.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "flow/GameManager.h"
 #include "gameplay/Player.h"
 
@@ -253,7 +254,13 @@ void Game::HozisontalMovement() {
       }
       MirrorTrajectory(child, [](float x, float y) { return engine::Vec2{-x, y}; });
     }
-  // The main camera keeps to the right half once the camera controller lands.
+  // The camera's framing of a stage is authored for the right half.
+  if (engine::World* world = GetWorld())
+    if (auto* camera = world->FindObjectOfType<engine::Camera>(false)) {
+      engine::Node* view = camera->GetNode();
+      engine::Vec3 p = view->Position();
+      view->SetPosition({std::fabs(p.x), p.y, p.z});
+    }
   MoveBonusToMirroredPanes();
 }
 

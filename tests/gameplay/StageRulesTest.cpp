@@ -8,6 +8,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "gameplay/Game.h"
 #include "gameplay/Player.h"
 
@@ -251,8 +252,13 @@ TEST_F(StageRulesTest, HorizontalMirrorFlipsPositionsAnglesAndScalesButLeavesIce
   game->HozisontalMovement();
   EXPECT_EQ(plain->Position(), (engine::Vec3{1, 2, 0}));  // only a mirrored stage is touched
 
+  engine::Node* view = world.CreateNode("Main Camera");
+  view->AddComponent<engine::Camera>();
+  view->SetPosition({-2, 1, -10});
+
   game->IsHorizontalMovement = true;
   game->HozisontalMovement();
+  EXPECT_EQ(view->Position(), (engine::Vec3{2, 1, -10}));
   EXPECT_EQ(plain->Position(), (engine::Vec3{-1, 2, 0}));
   EXPECT_FLOAT_EQ(Angle360(plain->Rotation()), 330);
   EXPECT_EQ(plain->LocalScale(), (engine::Vec3{-2, 3, 0}));
