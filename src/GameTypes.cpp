@@ -17,6 +17,7 @@
 #include "gameplay/Player.h"
 #include "gameplay/Puck.h"
 #include "gameplay/PuckTypes.h"
+#include "gameplay/StageTypes.h"
 #include "teams/CommandManager.h"
 
 namespace rr {
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
   RegisterType<Player>();
   RegisterType<Puck>();
   RegisterPuckTypes();
+  RegisterStageTypes();
   RegisterType<AppSettings>();
   RegisterType<DataLists>();
   RegisterLocalizationTypes();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/platform/SdlApp.h"
 #include "flow/AppServices.h"
 #include "flow/GameManager.h"
+#include "gameplay/StageVerifier.h"
 #include "localization/Localization.h"
 
 namespace {
@@ -32,6 +34,7 @@ void PrintUsage() {
   std::fprintf(stderr,
                "usage: ricochet-rink [--data-dir DIR]                      play in a window\n"
                "       ricochet-rink --headless [--seconds S] [--data-dir DIR]\n"
+               "       ricochet-rink verify-stages                          play every stage's demo\n"
                "       ricochet-rink screenshot --state STATE --out FILE.png [--size WxH] [--seconds S]\n"
                "                     [--stage N] [--data-dir DIR]\n");
 }
@@ -182,6 +185,7 @@ int main(int argc, char** argv) {
     if (args.command.empty() && args.headless) return RunHeadless(args);
     if (args.command.empty()) return RunWindowed(args);
     if (args.command == "screenshot") return RunScreenshot(args);
+    if (args.command == "verify-stages") return rr::VerifyStages(std::cout);
     std::fprintf(stderr, "unknown command '%s'\n", args.command.c_str());
     PrintUsage();
     return 2;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <deque>
+#include <functional>
 #include <set>
 
 #include "Application.h"
@@ -74,6 +76,7 @@ class SoundTrackTest : public ::testing::Test {
   }
 
   engine::HeadlessAudioBackend audio;  // outlives the world's tracks
+  std::deque<TrackLog> logs;           // so do the logs their callbacks write into
   engine::World world;
   engine::Node* manager = nullptr;
   Sounds* sounds = nullptr;
@@ -82,7 +85,7 @@ class SoundTrackTest : public ::testing::Test {
 TEST_F(SoundTrackTest, AOneShotEndsAfterExactlyItsLengthOfGameTimeAndTakesItsObjectWithIt) {
   engine::Ref<SoundTrack> track = sounds->PlaySound("Whistle", false, 1, 0);
   ASSERT_TRUE(track);
-  TrackLog log;
+  TrackLog& log = logs.emplace_back();
   log.Watch(track.Get());
   engine::Node* node = Child("[~SOUND]Whistle");
   ASSERT_NE(node, nullptr);
@@ -111,7 +114,7 @@ TEST_F(SoundTrackTest, AOneShotEndsAfterExactlyItsLengthOfGameTimeAndTakesItsObj
 TEST_F(SoundTrackTest, AnEndlessLoopLivesOnUntilItsObjectIsRemovedAndThenReportsAnEarlyEnd) {
   engine::Ref<SoundTrack> track = sounds->PlaySound("Shuffling", true, 1, 0);
   ASSERT_TRUE(track);
-  TrackLog log;
+  TrackLog& log = logs.emplace_back();
   log.Watch(track.Get());
   EXPECT_TRUE(std::isinf(track->loop_time()));
 
@@ -135,7 +138,7 @@ TEST_F(SoundTrackTest, ALoopWithAPlayingTimeEndsWhenThatTimeHasPlayed) {
   engine::Ref<SoundTrack> track = SoundTrack::PlaySound(manager, *sounds->GetClip("Shuffling"), "Steps", 1, 1, 1.2f, 0);
   ASSERT_TRUE(track);
   EXPECT_EQ(track->GetNode()->Name(), "Steps");
-  TrackLog log;
+  TrackLog& log = logs.emplace_back();
   log.Watch(track.Get());
   Steps(59);
   EXPECT_TRUE(track);
@@ -150,7 +153,7 @@ TEST_F(SoundTrackTest, ALoopWithAPlayingTimeEndsWhenThatTimeHasPlayed) {
 TEST_F(SoundTrackTest, ADelayedTrackIsSilentForItsDelayThenStartsOnceAndPlaysItsFullLength) {
   engine::Ref<SoundTrack> track = sounds->PlaySound("Whistle", false, 1, 2);
   ASSERT_TRUE(track);
-  TrackLog log;
+  TrackLog& log = logs.emplace_back();
   log.Watch(track.Get());
   EXPECT_FLOAT_EQ(track->delay_time(), 2.f);
   EXPECT_FLOAT_EQ(track->created_time(), 0.f);
@@ -226,7 +229,7 @@ TEST_F(SoundTrackTest, ATrackOnAGivenObjectLeavesTheObjectWhenItEnds) {
 
 TEST_F(SoundTrackTest, DestroyTrackEndsOnceAndHandlersCanBeAskedFor) {
   engine::Ref<SoundTrack> track = sounds->PlaySound("Shuffling", true, 1, 0);
-  TrackLog log;
+  TrackLog& log = logs.emplace_back();
   log.Watch(track.Get());
   const int first = track->processing.Add([](SoundTrack*) {});
   const int second = track->processing.Add([](SoundTrack*) {});
@@ -247,7 +250,7 @@ TEST_F(SoundTrackTest, DestroyTrackEndsOnceAndHandlersCanBeAskedFor) {
 
 TEST_F(SoundTrackTest, SeekingPastTheEndWrapsAndReportsThePass) {
   engine::Ref<SoundTrack> track = sounds->PlaySound("Shuffling", true, 1, 0);
-  TrackLog log;
+  TrackLog& log = logs.emplace_back();
   log.Watch(track.Get());
   Steps(5);
   track->setTimePosition(0.7f);
@@ -286,17 +289,18 @@ TEST_F(SoundTrackTest, MissingClipsAndMissingSoundPlayNothing) {
 TEST_F(SoundTrackTest, RandomVariantsStayWithinTheirCountAndAllComeUp) {
   struct Case {
     const char* pattern;
-    void (Sounds::*play)();
-    int32_t Sounds::*count;
+    std::function<void()> play;
+    int32_t* count;
   };
-  for (const Case& c : {Case{"Hit ", &Sounds::PlayHit, &Sounds::HitCount},
-                        Case{"Hitted ", &Sounds::PlayHitted, &Sounds::HittedCount}}) {
+  const Case cases[] = {{"Hit ", [this] { sounds->PlayHit(); }, &sounds->HitCount},
+                        {"Hitted ", [this] { sounds->PlayHitted(); }, &sounds->HittedCount}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    sounds->*c.count = 3;
+    *c.count = 3;
     SharedRandom::Seed(11);
     std::set<std::string> heard;
     for (int i = 0; i < 150; ++i) {
-      (sounds->*c.play)();
+      c.play();
       for (SoundTrack* t : manager->GetComponentsInChildren<SoundTrack>()) {
         heard.insert(t->AudioSrc()->clip.name);
         t->DestroyTrack();
