@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "Application.h"
@@ -20,6 +23,9 @@
 #include "gameplay/Attack.h"
 #include "gameplay/Player.h"
 #include "gameplay/StageTypes.h"
+#include "gameplay/StageVerifier.h"
+#include "config/DataLists.h"
+#include "engine/animation/TimelineAsset.h"
 
 using namespace rr;
 
@@ -442,6 +448,73 @@ TEST_F(StageRoadTest, AStageThatRefersToMissingContentStopsNamingBothFiles) {
       EXPECT_NE(message.find(c.file), std::string::npos) << message;
       EXPECT_NE(message.find(c.missing), std::string::npos) << message;
     }
+  }
+}
+
+// The shipped stages with the real puck on the rink's physics.
+class ShippedStagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("rr-shipped-stages-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dataDir); }
+  std::filesystem::path dataDir;
+};
+
+TEST_F(ShippedStagesTest, EveryDemoScores) {
+  std::ostringstream out;
+  EXPECT_EQ(VerifyStages(out), 0) << out.str();
+  const std::string report = out.str();
+  EXPECT_NE(report.find("1. Stage 1: goal, 1 try"), std::string::npos) << report;
+  EXPECT_NE(report.find("3. Stage 3: goal, 2 tries"), std::string::npos) << report;  // its first shot falls in the hole
+}
+
+// The demo's scoring shot, mirrored as the stage was, scores in every mirroring.
+TEST_F(ShippedStagesTest, AMirroredStageIsSolvedByTheMirroredShot) {
+  Application app({{}, dataDir});
+  app.Boot();
+  app.RunHeadless(0.1);
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  DataLists* lists = DataLists::GetSettings();
+  ASSERT_NE(lists, nullptr);
+  for (size_t i = 0; i < lists->AttackStages.size(); ++i) {
+    const std::string name = lists->AttackStages[i]->Name();
+    std::set<std::pair<bool, bool>> seen;
+    for (int start = 0; start < 40 && seen.size() < 4; ++start) {
+      gm->GoToState(AppState::StageSelection, true, 0);
+      app.RunHeadless(0.1);
+      gm->GoToState(AppState::Game, true, static_cast<int>(i));
+      app.RunHeadless(0.04);
+      auto* stage = dynamic_cast<Attack*>(Game::InstanceIfAny());
+      ASSERT_NE(stage, nullptr);
+      const std::pair<bool, bool> mirroring{stage->IsHorizontalMovement, stage->IsVerticalMovement};
+      if (!seen.insert(mirroring).second) continue;
+      SCOPED_TRACE(name + (mirroring.first ? ", left to right" : "") + (mirroring.second ? ", top to bottom" : ""));
+      // The last demo timeline holds the shot that scores.
+      ASSERT_TRUE(stage->Timelines);
+      auto* director = stage->Timelines->Children().back()->GetComponent<engine::PlayableDirector>();
+      ASSERT_TRUE(director && director->Timeline);
+      const engine::TimelineTrack* track = director->Timeline->FindTrack("Puck");
+      ASSERT_NE(track, nullptr);
+      float degrees = 0;
+      for (const auto& marker : track->Markers)
+        if (marker.Method == "SetJoystickDegrees") degrees = marker.Argument.get<float>();
+      engine::Vec2 aim{std::cos(degrees * engine::kDegToRad), std::sin(degrees * engine::kDegToRad)};
+      if (mirroring.first) aim.x = -aim.x;
+      if (mirroring.second) aim.y = -aim.y;
+      Puck* puck = stage->CurrentPuck();
+      ASSERT_NE(puck, nullptr);
+      puck->SetJoystickDegrees(std::atan2(aim.y, aim.x) * engine::kRadToDeg);
+      app.RunHeadless(0.2);
+      puck->PointerUp();
+      for (int step = 0; step < 500 && !stage->IsGoal; ++step) app.World().Frame(app.World().Time().fixedDeltaTime);
+      EXPECT_TRUE(stage->IsGoal);
+    }
+    EXPECT_EQ(seen.size(), 4u) << name;
   }
 }
 
