@@ -9,10 +9,7 @@
 namespace engine {
 
 Component* FindComponentByTypeName(const Node& node, const std::string& typeName) {
-  for (Component* c : node.Components())
-    for (const TypeInfo* t = &c->Type(); t; t = t->base)
-      if (t->name == typeName) return c;
-  return nullptr;
+  return node.GetComponentByTypeName(typeName);
 }
 
 // --- pose ---

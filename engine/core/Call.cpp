@@ -17,11 +17,7 @@ bool Call::Invoke() const { return InvokeMethod(Target.Get(), Component, Method,
 bool InvokeMethod(Node* node, const std::string& component, const std::string& method, const nlohmann::json& argument) {
   if (!node || !node->IsAlive()) return false;
   for (Component* c : node->Components()) {
-    if (!component.empty()) {
-      bool match = false;
-      for (const TypeInfo* t = &c->Type(); t; t = t->base) match = match || t->name == component;
-      if (!match) continue;
-    }
+    if (!component.empty() && !c->Type().IsNamed(component)) continue;
     if (const MethodInfo* m = c->Type().FindMethod(method)) {
       m->invoke(*c, argument);
       return true;

@@ -171,6 +171,12 @@ std::vector<Component*> Node::Components() const {
   return out;
 }
 
+Component* Node::GetComponentByTypeName(std::string_view typeName) const {
+  for (auto& c : components_)
+    if (c->IsAlive() && c->Type().IsNamed(typeName)) return c.get();
+  return nullptr;
+}
+
 Component* Node::GetComponentOfType(const TypeInfo& type) const {
   for (auto& c : components_)
     if (c->IsAlive() && c->Type().IsA(type)) return c.get();

@@ -70,6 +70,8 @@ class Node final : public Object {
   const std::vector<std::unique_ptr<Component>>& ComponentsRaw() const { return components_; }
   std::vector<Component*> Components() const;
   Component* GetComponentOfType(const TypeInfo& type) const;
+  // The first live component whose type or a base is named `typeName`.
+  Component* GetComponentByTypeName(std::string_view typeName) const;
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)

@@ -72,6 +72,12 @@ class TypeInfo {
   std::vector<FieldInfo> fields;                    // this type's own fields
   std::vector<MethodInfo> methods;                  // this type's own operations
 
+  // This type or one of its bases has that name (for code that must not depend on a class).
+  bool IsNamed(std::string_view typeName) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t->name == typeName) return true;
+    return false;
+  }
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
       if (t == &other) return true;

@@ -11,11 +11,7 @@ namespace {
 
 engine::Node* NodeOf(const engine::Component* component) { return component ? component->GetNode() : nullptr; }
 
-bool IsNamedType(const engine::TypeInfo& type, std::string_view name) {
-  for (const engine::TypeInfo* t = &type; t; t = t->base)
-    if (t->name == name) return true;
-  return false;
-}
+bool IsNamedType(const engine::TypeInfo& type, std::string_view name) { return type.IsNamed(name); }
 
 // Text and sprite renderer are reached by type and field name, through the field tables, so this
 // file does not depend on the UI and render classes and works with any type that offers the field.

@@ -11,11 +11,7 @@
 namespace rr {
 namespace {
 
-bool IsNamedType(const engine::TypeInfo& type, const char* name) {
-  for (const engine::TypeInfo* t = &type; t; t = t->base)
-    if (t->name == name) return true;
-  return false;
-}
+bool IsNamedType(const engine::TypeInfo& type, const char* name) { return type.IsNamed(name); }
 
 void WriteField(engine::Component& target, const char* field, const engine::Json& value) {
   const engine::FieldInfo* info = target.Type().FindField(field);

@@ -28,17 +28,11 @@ uint32_t ClockSeed(uint32_t salt) {
 
 // Calls an operation of a component type the node may carry; nothing when it has none.
 bool CallIfPresent(engine::Node* node, const char* componentType, const char* method, const engine::Json& arg = nullptr) {
-  if (!node) return false;
-  for (engine::Component* c : node->Components())
-    for (const engine::TypeInfo* t = &c->Type(); t; t = t->base)
-      if (t->name == componentType) {
-        if (const engine::MethodInfo* m = c->Type().FindMethod(method)) {
-          m->invoke(*c, arg);
-          return true;
-        }
-        return false;
-      }
-  return false;
+  engine::Component* c = node ? node->GetComponentByTypeName(componentType) : nullptr;
+  const engine::MethodInfo* m = c ? c->Type().FindMethod(method) : nullptr;
+  if (!m) return false;
+  m->invoke(*c, arg);
+  return true;
 }
 
 int UniformInt(std::mt19937& random, int minInclusive, int maxInclusive) {

@@ -15,11 +15,7 @@
 namespace rr {
 namespace {
 
-bool IsNamedType(const engine::TypeInfo& type, const char* name) {
-  for (const engine::TypeInfo* t = &type; t; t = t->base)
-    if (t->name == name) return true;
-  return false;
-}
+bool IsNamedType(const engine::TypeInfo& type, const char* name) { return type.IsNamed(name); }
 
 // The camera the renderer draws with: the first active one, depth first from the roots.
 engine::Component* FindMainCamera(const engine::Node* node) {

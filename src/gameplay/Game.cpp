@@ -21,11 +21,7 @@ namespace {
 // The dressing of a stage (random objects and rotations, path movers, mirroring markers,
 // teleports, ice boards, glass panes) is reached by type, field and operation names, as content
 // names them, so the rules do not depend on those classes.
-bool IsKindOf(const engine::Component* c, std::string_view typeName) {
-  for (const engine::TypeInfo* t = &c->Type(); t; t = t->base)
-    if (t->name == typeName) return true;
-  return false;
-}
+bool IsKindOf(const engine::Component* c, std::string_view typeName) { return c->Type().IsNamed(typeName); }
 
 std::vector<engine::Component*> ComponentsOfKind(const engine::Node* root, std::string_view typeName,
                                                  bool includeInactive = true) {

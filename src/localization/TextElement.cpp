@@ -9,11 +9,7 @@
 namespace rr::text_element {
 namespace {
 
-bool IsNamedType(const engine::TypeInfo& type, std::string_view name) {
-  for (const engine::TypeInfo* t = &type; t; t = t->base)
-    if (t->name == name) return true;
-  return false;
-}
+bool IsNamedType(const engine::TypeInfo& type, std::string_view name) { return type.IsNamed(name); }
 
 }  // namespace
 
