@@ -19,6 +19,9 @@
 #include "gameplay/PuckTypes.h"
 #include "gameplay/StageTypes.h"
 #include "teams/CommandManager.h"
+#include "level/Blink.h"
+#include "ui/PuckIcon.h"
+#include "ui/WorldAnchor.h"
 
 namespace rr {
 
@@ -43,6 +46,9 @@ void RegisterGameTypes() {
   RegisterLocalizationTypes();
   RegisterDialogTypes();
   RegisterAudioTypes();
+  RegisterType<Blink>();
+  RegisterType<PuckIcon>();
+  RegisterType<WorldAnchor>();
 }
 
 }  // namespace rr

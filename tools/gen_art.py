@@ -116,9 +116,12 @@ def star_points(cx, cy, outer, inner):
 
 # ================================================================ rink
 
-def rink():
-    W, H = 900, 1600
-    rng = random.Random(1)
+def rink(W=900, H=1600, corner=100.0, goal_lines=(138.0,), both_creases=False, seed=1):
+    """The rink from above: boards 25 px thick round the ice, markings laid out from the centre.
+    goal_lines are the tops of the 4 px goal lines measured from the top and (mirrored) the
+    bottom edge; the crease sits in front of the top goal, or of both."""
+    rng = random.Random(seed)
+    cx0, cy0 = W / 2.0, H / 2.0
     defs = [
         linear("ice", 0, 0, 0, 1, (0, "#f3f8fc"), (0.5, "#e4f0f9"), (1, "#f1f7fc")),
         radial("sheen", 0.5, 0.5, 0.5, (0, "#ffffff", 0.55), (1, "#ffffff", 0)),
@@ -127,42 +130,50 @@ def rink():
     # Boards: dark outline, white top, yellow kick plate, dark edge at the ice.
     for inset, colour in ((0, DARK), (3, BOARD_WHITE), (15, BOARD_YELLOW), (23, DARK)):
         b.append(el("rect", x=float(inset), y=float(inset), width=float(W - 2 * inset), height=float(H - 2 * inset),
-                    rx=float(100 - inset), fill=colour))
-    b.append(el("rect", x=25.0, y=25.0, width=850.0, height=1550.0, rx=75.0, fill="url(#ice)"))
-    b.append(el("ellipse", cx=450.0, cy=800.0, rx=380.0, ry=690.0, fill="url(#sheen)"))
+                    rx=float(corner - inset), fill=colour))
+    b.append(el("rect", x=25.0, y=25.0, width=float(W - 50), height=float(H - 50), rx=corner - 25.0, fill="url(#ice)"))
+    b.append(el("ellipse", cx=cx0, cy=cy0, rx=cx0 - 70.0, ry=cy0 - 110.0, fill="url(#sheen)"))
 
     # Markings, painted under the ice surface (scratches go over them).
-    b.append(el("rect", x=25.0, y=794.0, width=850.0, height=12.0, fill=RED))
-    for y in (554.0, 1034.0):
-        b.append(el("rect", x=25.0, y=y, width=850.0, height=12.0, fill=BLUE))
-    for y in (138.0, 1458.0):
-        b.append(el("rect", x=25.0, y=y, width=850.0, height=4.0, fill=RED))
-    # Goal crease in front of the top goal (goal line at y = 140 px).
-    b.append('<path d="M350 140 A100 100 0 0 0 550 140 Z" fill="#8cc2ee" fill-opacity="0.75" stroke="%s" stroke-width="3"/>' % RED)
-    b.append(el("circle", cx=450.0, cy=800.0, r=110.0, fill="none", stroke=BLUE, stroke_width=4.0))
-    b.append(el("circle", cx=450.0, cy=800.0, r=8.0, fill=BLUE))
-    for cy in (330.0, 1270.0):
-        for cx in (235.0, 665.0):
+    b.append(el("rect", x=25.0, y=cy0 - 6.0, width=float(W - 50), height=12.0, fill=RED))
+    for y in (cy0 - 246.0, cy0 + 234.0):
+        b.append(el("rect", x=25.0, y=y, width=float(W - 50), height=12.0, fill=BLUE))
+    for top in goal_lines:
+        for y in (top, H - top - 4.0):
+            b.append(el("rect", x=25.0, y=y, width=float(W - 50), height=4.0, fill=RED))
+    # Goal crease in front of the goal (on the goal line's middle).
+    for top in goal_lines:
+        y = top + 2.0
+        b.append('<path d="M%s %s A100 100 0 0 0 %s %s Z" fill="#8cc2ee" fill-opacity="0.75" stroke="%s" stroke-width="3"/>' % (
+            num(cx0 - 100), num(y), num(cx0 + 100), num(y), RED))
+        if both_creases:
+            y = H - top - 2.0
+            b.append('<path d="M%s %s A100 100 0 0 1 %s %s Z" fill="#8cc2ee" fill-opacity="0.75" stroke="%s" stroke-width="3"/>' % (
+                num(cx0 - 100), num(y), num(cx0 + 100), num(y), RED))
+    b.append(el("circle", cx=cx0, cy=cy0, r=110.0, fill="none", stroke=BLUE, stroke_width=4.0))
+    b.append(el("circle", cx=cx0, cy=cy0, r=8.0, fill=BLUE))
+    for cy in (cy0 - 470.0, cy0 + 470.0):
+        for cx in (cx0 - 215.0, cx0 + 215.0):
             b.append(el("circle", cx=cx, cy=cy, r=110.0, fill="none", stroke=RED, stroke_width=4.0))
             b.append(el("circle", cx=cx, cy=cy, r=11.0, fill=RED))
             for side in (-1, 1):
                 x0 = cx + side * 110.0
                 for dy in (-22.0, 22.0):
                     b.append(el("line", x1=x0, y1=cy + dy, x2=x0 + side * 18.0, y2=cy + dy, stroke=RED, stroke_width=4.0))
-    for cy in (650.0, 950.0):
-        for cx in (235.0, 665.0):
+    for cy in (cy0 - 150.0, cy0 + 150.0):
+        for cx in (cx0 - 215.0, cx0 + 215.0):
             b.append(el("circle", cx=cx, cy=cy, r=9.0, fill=RED))
 
     # Ice texture: skate scratches, faint blue-grey and white.
     def inside(x, y):
-        # Within the ice, clear of the rounded corners and the boards.
-        cx = min(max(x, 100.0), 800.0)
-        cy = min(max(y, 100.0), 1500.0)
-        return math.hypot(x - cx, y - cy) <= 75.0 - 40.0
+        # Within the ice, 40 px clear of the boards and of the rounded corners.
+        cx = min(max(x, 100.0), W - 100.0)
+        cy = min(max(y, 100.0), H - 100.0)
+        return math.hypot(x - cx, y - cy) <= 35.0
 
     count = 0
     while count < 140:
-        x, y = rng.uniform(60, 840), rng.uniform(60, 1540)
+        x, y = rng.uniform(60, W - 60), rng.uniform(60, H - 60)
         ang = rng.uniform(0, math.pi)
         ln = rng.uniform(30, 160)
         x2, y2 = x + ln * math.cos(ang), y + ln * math.sin(ang)
@@ -177,9 +188,16 @@ def rink():
             num(rng.uniform(0.5, 0.8) if white else rng.uniform(0.18, 0.35))))
         count += 1
     # A little shade where the ice meets the boards gives the rink depth.
-    b.append(el("rect", x=28.0, y=28.0, width=844.0, height=1544.0, rx=72.0, fill="none",
+    b.append(el("rect", x=28.0, y=28.0, width=float(W - 56), height=float(H - 56), rx=corner - 28.0, fill="none",
                 stroke="#7ea3c0", stroke_width=6.0, stroke_opacity=0.3))
     return svg(W, H, defs, b)
+
+
+def stage_rink():
+    # The rink of the stages: the ice is exactly the 9 x 16 units the stage boards enclose, the
+    # boards are drawn just outside it, and the goal lines run through the goal posts, 1.6 units
+    # in from either end, so a mirrored stage finds its markings where its goal is.
+    return rink(W=950, H=1650, corner=60.0, goal_lines=(183.0,), both_creases=True, seed=3)
 
 
 def board(horizontal):
@@ -431,6 +449,7 @@ def star(filled):
 
 SPRITES = [
     ("Rink", rink),
+    ("Stage Rink", stage_rink),
     ("Board Horizontal", lambda: board(True)),
     ("Board Vertical", lambda: board(False)),
     ("Goal", goal),

@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/Joystick.h"
 #include "flow/GameManager.h"
 #include "gameplay/AngleInfo.h"
 #include "gameplay/ObjectTrail.h"
@@ -116,6 +117,17 @@ void Puck::CreateJoystick() {
       driver->SetPuck(this);
       return;
     }
+  // A plain on-screen stick: its drag aims, its release shoots. The stick goes with the shot or
+  // with the puck, so the listeners never outlive what they point at; the handle is belt and braces.
+  if (auto* stick = copy->GetComponentInChildren<engine::Joystick>(true)) {
+    engine::Ref<Puck> self = this;
+    stick->dragged.Connect([self](engine::Vec2 offset) {
+      if (Puck* puck = self.Get()) puck->OnPointerDragEvent(offset);
+    });
+    stick->released.Connect([self](engine::Vec2 offset) {
+      if (Puck* puck = self.Get()) puck->OnPointerUpEvent(offset);
+    });
+  }
 }
 
 engine::Vec2 Puck::CheckAngle(engine::Vec2 point) const {
