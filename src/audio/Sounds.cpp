@@ -40,8 +40,13 @@ std::optional<AudioClip> Sounds::GetClip(const std::string& name) {
 }
 
 engine::Ref<SoundTrack> Sounds::PlaySound(const std::string& sound, bool isLoop, float volume, float delayTime) {
-  Played.push_back(sound);
+  Remember(sound);
   return PlayEffect(sound, isLoop, volume, delayTime);
+}
+
+void Sounds::Remember(std::string request) {
+  if (Played.size() >= kPlayedKept) Played.erase(Played.begin(), Played.begin() + kPlayedKept / 2);
+  Played.push_back(std::move(request));
 }
 
 engine::Ref<SoundTrack> Sounds::PlayEffect(const std::string& sound, bool isLoop, float volume, float delayTime) {
@@ -64,7 +69,7 @@ engine::Ref<SoundTrack> Sounds::PlayBackgroundClip(const std::string& sound) {
 }
 
 void Sounds::PlayBackground() {
-  Played.push_back("[background]");
+  Remember("[background]");
   SoundTrack* current = Background();
   AudioSource* source = current ? current->AudioSrc() : nullptr;
   const bool afterIntro = source && EndsWith(source->clip.name, "Intro");
@@ -75,7 +80,7 @@ void Sounds::PlayBackground() {
 }
 
 void Sounds::PlayIntro() {
-  Played.push_back("[intro]");
+  Remember("[intro]");
   SoundTrack* current = Background();
   AudioSource* source = current ? current->AudioSrc() : nullptr;
   if (source && EndsWith(source->clip.name, "Intro")) return;
@@ -88,12 +93,12 @@ void Sounds::PlayVariant(const char* pattern, int32_t count) {
 }
 
 void Sounds::PlayHit() {
-  Played.push_back("[hit]");
+  Remember("[hit]");
   PlayVariant("Hit", HitCount);
 }
 
 void Sounds::PlayHitted() {
-  Played.push_back("[hitted]");
+  Remember("[hitted]");
   PlayVariant("Hitted", HittedCount);
 }
 

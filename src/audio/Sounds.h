@@ -41,11 +41,14 @@ class Sounds : public Singleton<Sounds> {
   int32_t HitCount = 3;
   int32_t HittedCount = 3;
 
-  // Every request so far, newest last ("[hit]", "[hitted]", "[intro]", "[background]" for the
+  // The latest requests, newest last ("[hit]", "[hitted]", "[intro]", "[background]" for the
   // operations without a name), whether or not a clip played: what gameplay checks look at.
+  // Only the last kPlayedKept are kept, so a long session doesn't grow it without end.
+  static constexpr size_t kPlayedKept = 256;
   std::vector<std::string> Played;
 
  private:
+  void Remember(std::string request);
   engine::Ref<SoundTrack> PlayEffect(const std::string& sound, bool isLoop, float volume, float delayTime);
   engine::Ref<SoundTrack> PlayBackgroundClip(const std::string& sound);
   void PlayVariant(const char* pattern, int32_t count);

@@ -286,6 +286,13 @@ TEST_F(SoundTrackTest, MissingClipsAndMissingSoundPlayNothing) {
   EXPECT_EQ(std::count(sounds->Played.begin(), sounds->Played.end(), "[hit]"), 1);
 }
 
+TEST_F(SoundTrackTest, TheRequestLogKeepsOnlyTheLatestRequests) {
+  for (int i = 0; i < 1000; ++i) sounds->PlaySound("No Such Clip " + std::to_string(i), false, 1, 0);
+  EXPECT_LE(sounds->Played.size(), Sounds::kPlayedKept);
+  EXPECT_GE(sounds->Played.size(), Sounds::kPlayedKept / 2);
+  EXPECT_EQ(sounds->Played.back(), "No Such Clip 999");
+}
+
 TEST_F(SoundTrackTest, RandomVariantsStayWithinTheirCountAndAllComeUp) {
   struct Case {
     const char* pattern;
