@@ -14,9 +14,14 @@
 #include "flow/GameManager.h"
 #include "gameplay/Game.h"
 #include "localization/LocalizationTypes.h"
+#include "gameplay/OnNeedDestroy.h"
 #include "gameplay/Player.h"
 #include "gameplay/Puck.h"
 #include "gameplay/PuckTypes.h"
+#include "gameplay/SetBlinkingVariant.h"
+#include "gameplay/SetHittedVariant.h"
+#include "gameplay/SetLosingVariant.h"
+#include "gameplay/SetStayVariant.h"
 #include "gameplay/StageTypes.h"
 #include "teams/CommandManager.h"
 #include "level/Blink.h"
@@ -38,6 +43,11 @@ void RegisterGameTypes() {
   RegisterType<GameSupport>();
   RegisterType<Game>();
   RegisterType<Player>();
+  engine::RegisterStateMachineBehaviour<SetHittedVariant>("SetHittedVariant");
+  engine::RegisterStateMachineBehaviour<SetLosingVariant>("SetLosingVariant");
+  engine::RegisterStateMachineBehaviour<SetStayVariant>("SetStayVariant");
+  engine::RegisterStateMachineBehaviour<SetBlinkingVariant>("SetBlinkingVariant");
+  engine::RegisterStateMachineBehaviour<OnNeedDestroy>("OnNeedDestroy");
   RegisterType<Puck>();
   RegisterPuckTypes();
   RegisterStageTypes();

@@ -12,6 +12,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "flow/GameManager.h"
 #include "gameplay/Player.h"
 
@@ -242,7 +243,13 @@ void Game::HozisontalMovement() {
     for (engine::Node* child : objects->Children()) {
       engine::Vec3 p = child->Position();
       child->SetPosition({-p.x, p.y, 0});
-      // The print on a figure's sweater is turned back here once figures carry one.
+      // A figure's print is turned back here, so after the flip below it still reads right.
+      for (Player* figure : child->GetComponentsInChildren<Player>(true))
+        if (engine::SpriteRenderer* print = figure->Print.Get(); print && !print->Sprite.empty())
+          if (engine::Node* holder = print->GetNode()->Parent()) {
+            engine::Vec3 s = holder->LocalScale();
+            holder->SetLocalScale({-s.x, s.y, s.z});
+          }
       if (!HasKindBeneath(child, "IceAd")) {
         child->SetRotation(-child->LocalRotation());
         engine::Vec3 s = child->LocalScale();
