@@ -25,6 +25,7 @@
 #include "gameplay/StageTypes.h"
 #include "teams/CommandManager.h"
 #include "level/Blink.h"
+#include "level/SoundOnBang.h"
 #include "ui/PuckIcon.h"
 #include "ui/WorldAnchor.h"
 
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
   RegisterDialogTypes();
   RegisterAudioTypes();
   RegisterType<Blink>();
+  RegisterType<SoundOnBang>();
   RegisterType<PuckIcon>();
   RegisterType<WorldAnchor>();
 }

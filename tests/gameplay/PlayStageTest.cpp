@@ -1,0 +1,199 @@
+// The first stage as a person meets it: the real game scene and stage drawn offscreen, and the
+// on-screen joystick dragged and let go through the same pointer routing the mouse goes through.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Application.h"
+#include "audio/Sounds.h"
+#include "core/GameSupport.h"
+#include "engine/platform/SdlApp.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "flow/GameManager.h"
+#include "gameplay/Attack.h"
+#include "render/SdlTestSupport.h"
+#include "ui/WorldAnchor.h"
+
+using namespace rr;
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+class PlayStageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rr_test::PrepareSdl();
+    dataDir = std::filesystem::temp_directory_path() /
+              ("rr-play-stage-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    sdl = std::make_unique<engine::SdlApp>();
+    app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
+    engine::AppOptions options;
+    options.assetRoot = app->Resources().Root();
+    options.offscreen = true;
+    options.width = kWidth;
+    options.height = kHeight;
+    ASSERT_TRUE(sdl->Init(options));
+    sdl->Attach(app->World());
+    app->Boot();
+    Advance(0.5);
+    gm = GameManager::InstanceIfAny();
+    ASSERT_NE(gm, nullptr);
+  }
+  void TearDown() override {
+    if (sdl && app) sdl->Detach(app->World());
+    app.reset();
+    sdl.reset();
+    std::filesystem::remove_all(dataDir);
+  }
+
+  void Advance(double seconds) { sdl->Advance(app->World(), seconds); }
+  engine::World& World() { return app->World(); }
+  engine::Viewport Viewport() { return sdl->Input().ViewportFor(World()); }
+
+  // The first stage, chosen from the stages list as the menus do.
+  Attack* PlayFirstStage(double settle) {
+    gm->GoToState(AppState::StageSelection, true, 0);
+    Advance(0.1);
+    gm->GoToState(AppState::Game, true, 0);
+    Advance(settle);
+    return dynamic_cast<Attack*>(Game::InstanceIfAny());
+  }
+
+  engine::Vec2 OnScreen(engine::Vec3 world) {
+    auto* camera = World().FindObjectOfType<engine::Camera>(false);
+    return camera ? camera->WorldToScreen(world, Viewport()) : engine::Vec2{};
+  }
+
+  engine::Node* Joystick() {
+    engine::Node* joysticks = GameSupport::Find(GameSupport::OBJECT_JOYSTICKS);
+    return joysticks && joysticks->ChildCount() > 0 ? joysticks->Children()[0] : nullptr;
+  }
+
+  void Pointer(engine::PointerPhase phase, engine::Vec2 at) {
+    sdl->Input().InjectPointer(World(), {phase, engine::kMousePointer, at});
+  }
+
+  int Played(const std::string& sound) {
+    auto& played = Sounds::Instance()->Played;
+    return static_cast<int>(std::count(played.begin(), played.end(), sound));
+  }
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<engine::SdlApp> sdl;
+  std::unique_ptr<Application> app;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(PlayStageTest, TheStageDrawsTheRinkThePuckAndTheTriesRow) {
+  // Before the joystick comes up over the puck.
+  Attack* stage = PlayFirstStage(0.3);
+  ASSERT_NE(stage, nullptr);
+  ASSERT_NE(stage->CurrentPuck(), nullptr);
+  engine::PixelImage frame = sdl->Capture(World());
+  ASSERT_EQ(frame.width, kWidth);
+  auto at = [&](engine::Vec2 p) { return frame.At(static_cast<int>(p.x), static_cast<int>(p.y)); };
+  auto dark = [](const rr_test::Pixel& p) { return std::max({p[0], p[1], p[2]}) < 80; };
+
+  // The puck: near black at its place on the ice.
+  const engine::Vec2 puck = OnScreen(stage->CurrentPuck()->GetNode()->Position());
+  EXPECT_TRUE(dark(at(puck))) << puck.x << "," << puck.y;
+  // The ice around it and the red centre line across the middle (either mirroring keeps them).
+  const rr_test::Pixel ice = at(OnScreen({-3.2f, 3.6f, 0}));
+  EXPECT_GT(std::min({ice[0], ice[1], ice[2]}), 200);
+  const rr_test::Pixel centreLine = at(OnScreen({-3.8f, 0, 0}));
+  EXPECT_GT(centreLine[0], 170);
+  EXPECT_LT(centreLine[1], 90);
+  // The yellow kick plate of the left boards, just outside the ice.
+  const rr_test::Pixel boards = at(OnScreen({-4.6f, -2.f, 0}));
+  EXPECT_GT(boards[0] - boards[2], 60) << int(boards[0]) << "," << int(boards[1]) << "," << int(boards[2]);
+  // The net's red frame on the goal line, at a post.
+  engine::Node* post = stage->GetNode()->Find("Objects/Goal/Post Left");
+  ASSERT_NE(post, nullptr);
+  const rr_test::Pixel frameRed = at(OnScreen(post->Position()));
+  EXPECT_GT(frameRed[0], 140);
+  EXPECT_LT(frameRed[1], 80);
+  // The tries row: dark pucks in the top-left corner of the screen, over the boards.
+  engine::Node* icons = GameSupport::Find(GameSupport::OBJECT_TRYIES);
+  ASSERT_NE(icons, nullptr);
+  engine::Node* lastIcon = icons->Children().back();
+  const engine::Rect icon = lastIcon->GetComponent<engine::RectTransform>()->ScreenRect(Viewport());
+  EXPECT_LT(icon.y, kHeight * 0.1f);
+  EXPECT_TRUE(dark(at(icon.Center())));
+}
+
+TEST_F(PlayStageTest, DraggingTheJoystickAimsShowsThePathAndLettingGoScores) {
+  Attack* stage = PlayFirstStage(0.8);
+  ASSERT_NE(stage, nullptr);
+  Puck* puck = stage->CurrentPuck();
+  ASSERT_NE(puck, nullptr);
+  engine::Node* stick = Joystick();
+  ASSERT_NE(stick, nullptr) << "the puck puts up its joystick half a second after it starts";
+
+  // The stick sits over the puck.
+  const engine::Vec2 puckOnScreen = OnScreen(puck->GetNode()->Position());
+  const engine::Vec2 centre = stick->GetComponent<engine::RectTransform>()->ScreenRect(Viewport()).Center();
+  EXPECT_NEAR(centre.x, puckOnScreen.x, 2);
+  EXPECT_NEAR(centre.y, puckOnScreen.y, 2);
+
+  // Pull away from the goal, like a slingshot: the puck flies the other way.
+  engine::Node* goal = stage->GetNode()->Find("Objects/Goal");
+  ASSERT_NE(goal, nullptr);
+  const float towardsGoal = goal->Position().y > puck->GetNode()->Position().y ? 1.f : -1.f;
+  auto* control = stick->GetComponent<engine::Joystick>();
+  const float reach = control->EffectiveRadius() * Viewport().w / engine::kCanvasWidth;
+  Pointer(engine::PointerPhase::Down, centre);
+  Advance(0.05);
+  engine::Vec2 pointer = centre;
+  for (int step = 1; step <= 6; ++step) {
+    // Screen y grows downwards; pulling away from a goal above is a drag down the screen.
+    pointer = centre + engine::Vec2{0, towardsGoal * reach * 1.2f * step / 6};
+    Pointer(engine::PointerPhase::Move, pointer);
+    Advance(0.05);
+  }
+  EXPECT_TRUE(control->Held());
+  EXPECT_NEAR(control->Offset().y, -towardsGoal, 1e-3);
+  engine::LineRenderer* path = puck->Line();
+  ASSERT_NE(path, nullptr);
+  EXPECT_TRUE(path->Enabled());
+  ASSERT_GT(path->Points.size(), 10u);
+  EXPECT_GT((path->Points[10].y - path->Points[0].y) * towardsGoal, 0.5f) << "the path heads for the goal";
+
+  Pointer(engine::PointerPhase::Up, pointer);
+  Advance(0.05);
+  EXPECT_FALSE(path->Enabled());
+  EXPECT_EQ(Joystick(), nullptr) << "the shot takes the joystick away";
+  Advance(4);
+  EXPECT_TRUE(stage->IsGoal);
+  EXPECT_EQ(Played("[hit]"), 1);
+  EXPECT_EQ(Played("Goal"), 1);
+  EXPECT_EQ(gm->GetState(), AppState::StageClear);
+}
+
+TEST_F(PlayStageTest, ALetGoNearTheCentreShootsNothingAndKeepsTheJoystick) {
+  Attack* stage = PlayFirstStage(0.8);
+  ASSERT_NE(stage, nullptr);
+  engine::Node* stick = Joystick();
+  ASSERT_NE(stick, nullptr);
+  const engine::Vec2 centre = stick->GetComponent<engine::RectTransform>()->ScreenRect(Viewport()).Center();
+  Pointer(engine::PointerPhase::Down, centre);
+  Pointer(engine::PointerPhase::Move, centre + engine::Vec2{3, 3});
+  Advance(0.05);
+  Pointer(engine::PointerPhase::Up, centre + engine::Vec2{3, 3});
+  Advance(1);
+  EXPECT_EQ(Joystick(), stick);
+  EXPECT_FALSE(stage->CurrentPuck()->IsHinted());
+  EXPECT_EQ(Played("[hit]"), 0);
+}
+
+}  // namespace
