@@ -28,6 +28,8 @@
 #include "level/SoundOnBang.h"
 #include "ui/PuckIcon.h"
 #include "ui/WorldAnchor.h"
+#include "teams/ShadowColorController.h"
+#include "teams/SkinController.h"
 
 namespace rr {
 
@@ -41,6 +43,8 @@ void RegisterGameTypes() {
   RegisterType<EventManager>();
   RegisterType<Sounds>();
   RegisterType<CommandManager>();
+  RegisterType<SkinController>();
+  RegisterType<ShadowColorController>();
   RegisterType<GameSupport>();
   RegisterType<Game>();
   RegisterType<Player>();

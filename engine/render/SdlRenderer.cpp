@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -286,15 +290,25 @@ void SdlRenderer::DrawPlanned(const SpriteDraw& d) {
 }
 
 bool SdlRenderer::PlanSprite(SpriteRenderer& s, const CameraView& view, const Viewport& vp, SpriteDraw* out) {
-  if (s.Sprite.empty()) return false;
-  auto natural = sprites_.NaturalSize(s.Sprite);
+  const std::shared_ptr<Sprite>& runtime = s.RuntimeSprite();
+  if (s.Sprite.empty() && !runtime) return false;
+  const std::optional<Vec2> natural =
+      runtime ? std::optional<Vec2>(Vec2{static_cast<float>(runtime->Rect().width),
+                                         static_cast<float>(runtime->Rect().height)})
+              : sprites_.NaturalSize(s.Sprite);
   if (!natural) return false;
   const SDL_Color color = ToSdl(s.Color);
   if (color.a == 0) return false;
   // Baked tints come with the texture; otherwise the copy tints.
   const SDL_Color bake = sprites_.BakesTints() ? color : kNoTint;
   out->color = sprites_.BakesTints() ? kNoTint : color;
-  const float ppu = s.PixelsPerUnit > 0 ? s.PixelsPerUnit : 100;
+  const Texture2D* swap = s.MaterialIfAny() ? s.MaterialIfAny()->SwapTable() : nullptr;
+  // Runtime sprites are their own pixels, scaled by the copy; named pictures come at this size.
+  auto picture = [&](float w, float h, SDL_Color tint) {
+    return runtime ? sprites_.GetRuntime(*runtime, tint, swap) : sprites_.Get(s.Sprite, w, h, tint, swap);
+  };
+  const float ppu = runtime ? runtime->PixelsPerUnit() : s.PixelsPerUnit > 0 ? s.PixelsPerUnit : 100;
+  const Vec2 pivot = runtime ? runtime->Pivot() : s.Pivot;
   const Vec2 size = s.Size.x > 0 && s.Size.y > 0 ? s.Size : *natural / ppu;
   const Node& node = *s.GetNode();
   const Vec2 o = node.TransformPoint({0, 0});
@@ -303,8 +317,8 @@ bool SdlRenderer::PlanSprite(SpriteRenderer& s, const CameraView& view, const Vi
   // Local -> screen is affine: origin plus a screen step per local unit along x and y.
   const Vec2 so = view.Apply(Vec3(o, z));
   const Vec2 ax = view.Apply(Vec3(o + ex, z)) - so, ay = view.Apply(Vec3(o + ey, z)) - so;
-  const float left = -s.Pivot.x * size.x, right = left + size.x;
-  const float bottom = -s.Pivot.y * size.y, top = bottom + size.y;
+  const float left = -pivot.x * size.x, right = left + size.x;
+  const float bottom = -pivot.y * size.y, top = bottom + size.y;
   auto at = [&](float x, float y) { return so + ax * x + ay * y; };
   // The picture's own corners on screen, flips included.
   const float px0 = s.FlipX ? right : left, px1 = s.FlipX ? left : right;
@@ -320,16 +334,16 @@ bool SdlRenderer::PlanSprite(SpriteRenderer& s, const CameraView& view, const Vi
   const int rightDeg = Degrees(toRight), downDeg = Degrees(toDown);
   // Upright (to the nearest degree), maybe mirrored: a straight copy into the bounding box.
   if ((rightDeg == 0 || rightDeg == 180) && (downDeg == 90 || downDeg == 270)) {
-    out->tex = sprites_.Get(s.Sprite, wpx, hpx, bake);
+    out->tex = picture(wpx, hpx, bake);
     out->flip = (rightDeg == 180 ? SDL_FLIP_HORIZONTAL : 0) | (downDeg == 270 ? SDL_FLIP_VERTICAL : 0);
     out->dst = {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     return out->tex.texture != nullptr;
   }
   const Vec2 c = (tl + br) * 0.5f;
-  if (software_) {
+  if (software_ && !runtime) {
     // Turned or slanted: drawn turned once into a texture, then copied centred on the quad.
     out->tex = sprites_.GetTurned(s.Sprite, static_cast<int>(std::lround(wpx)), static_cast<int>(std::lround(hpx)),
-                                  rightDeg, downDeg, bake);
+                                  rightDeg, downDeg, bake, swap);
     if (out->tex.texture) {
       const float w = static_cast<float>(out->tex.width), h = static_cast<float>(out->tex.height);
       out->dst = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
@@ -340,13 +354,13 @@ bool SdlRenderer::PlanSprite(SpriteRenderer& s, const CameraView& view, const Vi
   // right, or anticlockwise when mirrored.
   const int turn = ((downDeg - rightDeg) % 360 + 360) % 360;
   if (turn == 90 || turn == 270) {
-    out->tex = sprites_.Get(s.Sprite, wpx, hpx, bake);
+    out->tex = picture(wpx, hpx, bake);
     out->dst = {c.x - wpx * 0.5f, c.y - hpx * 0.5f, wpx, hpx};
     out->angle = std::atan2(toRight.y, toRight.x) * kRadToDeg;
     out->flip = turn == 270 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     return out->tex.texture != nullptr;
   }
-  out->tex = sprites_.Get(s.Sprite, wpx, hpx);
+  out->tex = picture(wpx, hpx, kNoTint);
   out->quad = true;
   const Vec2 pts[4] = {tl, tr, br, bl};
   const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -444,7 +458,8 @@ void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp) {
                    natural->y * k};
           }
         const bool bake = sprites_.BakesTints();
-        SpriteTexture tex = sprites_.Get(image->Sprite, dst.w, dst.h, bake ? color : kNoTint);
+        const Texture2D* swap = image->GetMaterial() ? image->GetMaterial()->SwapTable() : nullptr;
+        SpriteTexture tex = sprites_.Get(image->Sprite, dst.w, dst.h, bake ? color : kNoTint, swap);
         if (!tex.texture) continue;
         Copy(tex, dst, bake ? kNoTint : color, SDL_FLIP_NONE);
       } else if (auto* text = dynamic_cast<Text*>(c.get())) {

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SdlFile.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -249,19 +252,22 @@ void SpriteCache::SetRoot(const std::filesystem::path& assetRoot) {
 
 void SpriteCache::Release(Entry& e) {
   if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
-  for (auto& [tint, tex] : e.tinted)
+  for (auto& [key, tex] : e.variants)
     if (tex.texture) SDL_DestroyTexture(tex.texture);
   if (e.pixels) SDL_FreeSurface(e.pixels);
   e.tex = {};
-  e.tinted.clear();
+  e.variants.clear();
   e.pixels = nullptr;
 }
 
 void SpriteCache::Clear() {
   for (auto& [key, entry] : textures_) Release(entry);
   for (auto& [key, entry] : turned_) Release(entry);
+  for (auto& [key, entry] : runtime_) Release(entry);
   textures_.clear();
   turned_.clear();
+  runtime_.clear();
+  palettes_.clear();
 }
 
 SpriteCache::Source& SpriteCache::Find(const std::string& name) {
@@ -304,13 +310,13 @@ std::optional<Vec2> SpriteCache::NaturalSize(const std::string& name) {
   return s.natural;
 }
 
-void SpriteCache::Upload(SDL_Surface* surface, Entry* into) {
+void SpriteCache::Upload(SDL_Surface* surface, Entry* into, bool closeSeams) {
   SpriteTexture& t = into->tex;
   t.width = surface->w;
   t.height = surface->h;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!rgba) return;
-  CloseSeams(rgba);
+  if (closeSeams) CloseSeams(rgba);
   t.bands = std::make_shared<const std::vector<OpaqueBand>>(FindOpaqueBands(rgba));
   t.texture = SDL_CreateTextureFromSurface(renderer_, rgba);
   if (t.texture) {
@@ -319,43 +325,99 @@ void SpriteCache::Upload(SDL_Surface* surface, Entry* into) {
   } else {
     LogWarning(std::string("Could not make a texture: ") + SDL_GetError());
   }
-  if (bakeTints_) into->pixels = rgba;
+  if (bakeTints_ || into->keepPixels) into->pixels = rgba;
   else SDL_FreeSurface(rgba);
 }
 
-SpriteTexture SpriteCache::Tinted(Entry& e, SDL_Color tint) {
-  const uint32_t key = (static_cast<uint32_t>(tint.a) << 24) | (tint.r << 16) | (tint.g << 8) | tint.b;
-  if (!bakeTints_ || key == 0xFFFFFFFFu || !e.pixels) return e.tex;
-  for (size_t i = 0; i < e.tinted.size(); ++i)
-    if (e.tinted[i].first == key) {
-      if (i > 0) std::swap(e.tinted[i], e.tinted[0]);
-      return e.tinted[0].second;
+void SwapPalette::Apply(SDL_Surface* s) const {
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t index = (p >> 16) & 0xFF;
+      if (!set[index]) continue;
+      const uint32_t c = argb[index];
+      const uint32_t alpha = ((p >> 24) * (c >> 24) + 127) / 255;
+      row[x] = (alpha << 24) | (c & 0xFFFFFF);
+    }
+  }
+}
+
+const SwapPalette* SpriteCache::Palette(const Texture2D* swap) {
+  if (!swap) return nullptr;
+  PaletteEntry& e = palettes_[swap->Id()];
+  e.lastUsed = frame_;
+  if (e.version != swap->Version() || e.version == 0) {
+    e.version = swap->Version();
+    e.any = false;
+    e.palette = {};
+    const std::vector<uint8_t>& px = swap->AppliedPixels();
+    const int n = std::min(256, swap->Width());
+    for (int i = 0; i < n; ++i) {
+      const uint8_t* c = &px[static_cast<size_t>(i) * 4];
+      if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) continue;
+      e.palette.set[i] = true;
+      e.palette.argb[i] = (static_cast<uint32_t>(c[3]) << 24) | (c[0] << 16) | (c[1] << 8) | c[2];
+      e.palette.translucent = e.palette.translucent || c[3] != 255;
+      e.any = true;
+    }
+  }
+  return e.any ? &e.palette : nullptr;
+}
+
+bool SpriteCache::NeedsPixels(const Entry& e, const Texture2D* swap) { return !e.pixels && Palette(swap); }
+
+SpriteTexture SpriteCache::Variant(Entry& e, SDL_Color tint, const Texture2D* swap) {
+  const SwapPalette* palette = Palette(swap);
+  VariantKey key;
+  if (bakeTints_) key.tint = (static_cast<uint32_t>(tint.a) << 24) | (tint.r << 16) | (tint.g << 8) | tint.b;
+  if (palette) key.table = swap->Id(), key.tableVersion = swap->Version();
+  if ((key.tint == 0xFFFFFFFFu && !palette) || !e.pixels) return e.tex;
+  for (size_t i = 0; i < e.variants.size(); ++i)
+    if (e.variants[i].first == key) {
+      if (i > 0) std::swap(e.variants[i], e.variants[0]);
+      return e.variants[0].second;
     }
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(e.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!copy) return e.tex;
-  for (int y = 0; y < copy->h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
-    for (int x = 0; x < copy->w; ++x) {
-      const uint32_t p = row[x];
-      auto mul = [](uint32_t c, uint32_t k) { return (c * k + 127) / 255; };
-      row[x] = (mul(p >> 24, tint.a) << 24) | (mul((p >> 16) & 0xFF, tint.r) << 16) |
-               (mul((p >> 8) & 0xFF, tint.g) << 8) | mul(p & 0xFF, tint.b);
+  ++variantsMade_;
+  // The table reads the picture's own colours, so it goes before the tint.
+  if (palette) palette->Apply(copy);
+  if (key.tint != 0xFFFFFFFFu) {
+    for (int y = 0; y < copy->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
+      for (int x = 0; x < copy->w; ++x) {
+        const uint32_t p = row[x];
+        auto mul = [](uint32_t c, uint32_t k) { return (c * k + 127) / 255; };
+        row[x] = (mul(p >> 24, tint.a) << 24) | (mul((p >> 16) & 0xFF, tint.r) << 16) |
+                 (mul((p >> 8) & 0xFF, tint.g) << 8) | mul(p & 0xFF, tint.b);
+      }
     }
   }
   SpriteTexture t = e.tex;
-  if (tint.a != 255) t.bands.reset();
+  if (key.tint != 0xFFFFFFFFu && tint.a != 255) t.bands.reset();
+  else if (palette && palette->translucent) t.bands = std::make_shared<const std::vector<OpaqueBand>>(FindOpaqueBands(copy));
   t.texture = SDL_CreateTextureFromSurface(renderer_, copy);
   SDL_FreeSurface(copy);
   if (!t.texture) return e.tex;
   SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-  // A few tints per picture (a pressed button, a fade's last steps); older ones go.
-  constexpr size_t kTintsKept = 4;
-  if (e.tinted.size() >= kTintsKept) {
-    if (e.tinted.back().second.texture) SDL_DestroyTexture(e.tinted.back().second.texture);
-    e.tinted.pop_back();
+  SDL_ScaleMode mode = SDL_ScaleModeLinear;
+  if (e.tex.texture) SDL_GetTextureScaleMode(e.tex.texture, &mode);
+  SDL_SetTextureScaleMode(t.texture, mode);
+  // A new upload of a table replaces the copies made from its earlier ones.
+  auto stale = [&](const std::pair<VariantKey, SpriteTexture>& v) {
+    const bool old = palette && v.first.table == key.table && v.first.tableVersion != key.tableVersion;
+    if (old && v.second.texture) SDL_DestroyTexture(v.second.texture);
+    return old;
+  };
+  e.variants.erase(std::remove_if(e.variants.begin(), e.variants.end(), stale), e.variants.end());
+  // A few per picture (a pressed button, a fade's last steps, the figures' tables); older ones go.
+  constexpr size_t kVariantsKept = 6;
+  if (e.variants.size() >= kVariantsKept) {
+    if (e.variants.back().second.texture) SDL_DestroyTexture(e.variants.back().second.texture);
+    e.variants.pop_back();
   }
-  e.tinted.insert(e.tinted.begin(), {key, t});
+  e.variants.insert(e.variants.begin(), {key, t});
   return t;
 }
 
@@ -372,14 +434,24 @@ void SpriteCache::Rasterise(const std::string& name, const std::string& svg, int
   SDL_FreeSurface(surface);
 }
 
-SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float pixelHeight, SDL_Color tint) {
+SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float pixelHeight, SDL_Color tint,
+                               const Texture2D* swap) {
   Source& s = Find(name);
   if (!s.found) return {};
   if (!s.svg) {
     auto it = textures_.find({name, 0, 0});
     if (it == textures_.end()) return {};
-    it->second.lastUsed = frame_;
-    return Tinted(it->second, tint);
+    Entry& e = it->second;
+    e.lastUsed = frame_;
+    if (NeedsPixels(e, swap)) {
+      if (SDL_Surface* surface = IMG_Load(s.png.string().c_str())) {
+        Release(e);
+        e.keepPixels = true;
+        Upload(surface, &e);
+        SDL_FreeSurface(surface);
+      }
+    }
+    return Variant(e, tint, swap);
   }
   // Very large requests (a sprite stretched far past the screen) are capped; scaling up is fine then.
   constexpr float kMax = 4096;
@@ -389,9 +461,10 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
   auto it = textures_.find(key);
   if (it == textures_.end()) {
     Entry& e = textures_[key];
+    e.keepPixels = Palette(swap) != nullptr;
     Rasterise(name, SvgAtSize(s.svgText, w, h), w, h, &e);
     e.lastUsed = frame_;
-    return Tinted(e, tint);
+    return Variant(e, tint, swap);
   }
   Entry& e = it->second;
   e.lastUsed = frame_;
@@ -407,17 +480,24 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
       e.streak = 0;
     }
   }
-  return Tinted(e, tint);
+  if (NeedsPixels(e, swap)) {
+    const int rw = e.tex.width > 0 ? e.tex.width : w, rh = e.tex.height > 0 ? e.tex.height : h;
+    Release(e);
+    e.keepPixels = true;
+    Rasterise(name, SvgAtSize(s.svgText, rw, rh), rw, rh, &e);
+  }
+  return Variant(e, tint, swap);
 }
 
 SpriteTexture SpriteCache::GetTurned(const std::string& name, int w, int h, int rightDegrees, int downDegrees,
-                                     SDL_Color tint) {
+                                     SDL_Color tint, const Texture2D* swap) {
   Source& s = Find(name);
   if (!s.found || !s.svg || w <= 0 || h <= 0) return {};
   auto key = std::make_tuple(name, w, h, rightDegrees, downDegrees);
-  if (auto it = turned_.find(key); it != turned_.end()) {
+  auto it = turned_.find(key);
+  if (it != turned_.end() && !NeedsPixels(it->second, swap)) {
     it->second.lastUsed = frame_;
-    return Tinted(it->second, tint);
+    return Variant(it->second, tint, swap);
   }
   auto unit = [](int degrees) {
     const float r = static_cast<float>(degrees) * kDegToRad;
@@ -426,9 +506,35 @@ SpriteTexture SpriteCache::GetTurned(const std::string& name, int w, int h, int 
   int bw = 0, bh = 0;
   const std::string svg = SvgTransformed(s.svgText, w, h, unit(rightDegrees), unit(downDegrees), &bw, &bh);
   Entry& e = turned_[key];
+  Release(e);
+  e.keepPixels = e.keepPixels || Palette(swap) != nullptr;
   e.lastUsed = frame_;
   if (!svg.empty()) Rasterise(name, svg, bw, bh, &e);
-  return Tinted(e, tint);
+  return Variant(e, tint, swap);
+}
+
+SpriteTexture SpriteCache::GetRuntime(const Sprite& sprite, SDL_Color tint, const Texture2D* swap) {
+  const Texture2D& texture = sprite.Texture();
+  const PixelRect& r = sprite.Rect();
+  if (r.width <= 0 || r.height <= 0) return {};
+  Entry& e = runtime_[{texture.Id(), r.x, r.y, r.width, r.height}];
+  e.lastUsed = frame_;
+  if (!e.tex.texture || e.version != texture.Version()) {
+    Release(e);
+    e.version = texture.Version();
+    e.keepPixels = true;  // small, and made from these pixels anyway
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, r.width, r.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return {};
+    const std::vector<uint8_t>& px = texture.AppliedPixels();
+    for (int y = 0; y < r.height; ++y)
+      std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                  &px[(static_cast<size_t>(y + r.y) * texture.Width() + r.x) * 4], static_cast<size_t>(r.width) * 4);
+    Upload(surface, &e, false);
+    SDL_FreeSurface(surface);
+    if (e.tex.texture && texture.Filter() == TextureFilter::Point)
+      SDL_SetTextureScaleMode(e.tex.texture, SDL_ScaleModeNearest);
+  }
+  return Variant(e, tint, swap);
 }
 
 void SpriteCache::EndFrame(int maxIdleFrames) {
@@ -443,14 +549,20 @@ void SpriteCache::EndFrame(int maxIdleFrames) {
       ++it;
     }
   }
-  for (auto it = turned_.begin(); it != turned_.end();) {
-    if (frame_ - it->second.lastUsed > maxIdleFrames) {
-      Release(it->second);
-      it = turned_.erase(it);
-    } else {
-      ++it;
+  auto dropIdle = [&](auto& map) {
+    for (auto it = map.begin(); it != map.end();) {
+      if (frame_ - it->second.lastUsed > maxIdleFrames) {
+        Release(it->second);
+        it = map.erase(it);
+      } else {
+        ++it;
+      }
     }
-  }
+  };
+  dropIdle(turned_);
+  dropIdle(runtime_);
+  for (auto it = palettes_.begin(); it != palettes_.end();)
+    it = frame_ - it->second.lastUsed > maxIdleFrames ? palettes_.erase(it) : std::next(it);
 }
 
 }  // namespace engine

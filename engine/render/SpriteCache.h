@@ -4,8 +4,13 @@
 // every frame and a small phone does not hold full-size pictures. A bucket's texture has the exact
 // size first asked for, so a still picture is copied pixel for pixel; when a different size in the
 // bucket has been asked for steadily (a zoom came to rest), it is rasterised again at that size.
-// PNGs load once at their own size.
+// PNGs load once at their own size. Sprites made at run time are textures of their own pixels,
+// made again when their texture is applied anew. A colour table (a material's swap texture)
+// recolours the picture's pixels before they are scaled; each recoloured copy is kept per table
+// upload, so a frame does not redo it and a new upload replaces it.
 #include <SDL2/SDL.h>
+
+#include <array>
 
 #include <filesystem>
 #include <map>
@@ -18,6 +23,9 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+
+class Sprite;
+class Texture2D;
 
 // Rows [top, bottom) of a picture whose columns [left, right) are all fully opaque.
 struct OpaqueBand {
@@ -53,6 +61,16 @@ std::string SvgTransformed(const std::string& svgText, int width, int height, Ve
 
 constexpr SDL_Color kNoTint{255, 255, 255, 255};
 
+// A colour table as drawing applies it: a pixel whose red channel is a set entry takes that
+// entry's colour (its alpha times the entry's).
+struct SwapPalette {
+  std::array<uint32_t, 256> argb{};  // the entry's colour, 0xAARRGGBB
+  std::array<bool, 256> set{};       // entry not fully transparent black
+  bool translucent = false;          // some set entry has alpha below 255
+  // Recolours a 32-bit ARGB surface in place.
+  void Apply(SDL_Surface* argb) const;
+};
+
 class SpriteCache {
  public:
   explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -70,19 +88,27 @@ class SpriteCache {
   // Natural size in source pixels; nullopt when there is no such sprite (warned once).
   std::optional<Vec2> NaturalSize(const std::string& name);
   // The picture for drawing at about this many output pixels; nullptr texture when missing.
-  // The tint is baked in only when tints are baked (otherwise the drawing tints it).
-  SpriteTexture Get(const std::string& name, float pixelWidth, float pixelHeight, SDL_Color tint = kNoTint);
+  // The tint is baked in only when tints are baked (otherwise the drawing tints it); `swap` is a
+  // colour table for its pixels, or nullptr.
+  SpriteTexture Get(const std::string& name, float pixelWidth, float pixelHeight, SDL_Color tint = kNoTint,
+                    const Texture2D* swap = nullptr);
   // The picture at this size turned so its right and down edges point at these angles (degrees,
   // screen axes, clockwise), in its bounding box; SVGs only (nullptr texture otherwise).
   SpriteTexture GetTurned(const std::string& name, int pixelWidth, int pixelHeight, int rightDegrees,
-                          int downDegrees, SDL_Color tint = kNoTint);
+                          int downDegrees, SDL_Color tint = kNoTint, const Texture2D* swap = nullptr);
+  // A sprite made at run time, at its own pixel size (the drawing scales it), as last applied.
+  SpriteTexture GetRuntime(const Sprite& sprite, SDL_Color tint = kNoTint, const Texture2D* swap = nullptr);
+  // The table as drawing applies it; nullptr for none or one with no entry set.
+  const SwapPalette* Palette(const Texture2D* swap);
 
   // Frees textures not drawn for `maxIdleFrames` frames; call once per frame.
   void EndFrame(int maxIdleFrames = 600);
   void Clear();
 
   int Rasterisations() const { return rasterisations_; }
-  size_t TextureCount() const { return textures_.size() + turned_.size(); }
+  size_t TextureCount() const { return textures_.size() + turned_.size() + runtime_.size(); }
+  // Recoloured or tinted copies made so far.
+  int VariantsMade() const { return variantsMade_; }
 
  private:
   struct Source {
@@ -92,17 +118,35 @@ class SpriteCache {
     Vec2 natural{};
     std::filesystem::path png;
   };
+  // A recoloured or tinted copy: by tint and by table (id and upload).
+  struct VariantKey {
+    uint32_t tint = 0xFFFFFFFFu;
+    uint64_t table = 0;
+    uint32_t tableVersion = 0;
+    bool operator==(const VariantKey&) const = default;
+  };
   struct Entry {
     SpriteTexture tex;
-    SDL_Surface* pixels = nullptr;  // kept to make tinted copies from, when tints are baked
-    std::vector<std::pair<uint32_t, SpriteTexture>> tinted;  // most recent first
+    // Kept to make tinted or recoloured copies from: when tints are baked, or once a table asked.
+    SDL_Surface* pixels = nullptr;
+    bool keepPixels = false;
+    std::vector<std::pair<VariantKey, SpriteTexture>> variants;  // most recent first
     long long lastUsed = 0;
     int wantW = 0, wantH = 0;  // a size other than the texture's asked for lately
     int streak = 0;            // how many times in a row
+    uint32_t version = 0;      // of a runtime sprite's texture
+  };
+  struct PaletteEntry {
+    uint32_t version = 0;
+    bool any = false;
+    SwapPalette palette;
+    long long lastUsed = 0;
   };
   void Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into);
-  void Upload(SDL_Surface* surface, Entry* into);
-  SpriteTexture Tinted(Entry& entry, SDL_Color tint);
+  void Upload(SDL_Surface* surface, Entry* into, bool closeSeams = true);
+  SpriteTexture Variant(Entry& entry, SDL_Color tint, const Texture2D* swap);
+  // Entries drawn without their pixels kept get them once a table is asked for.
+  bool NeedsPixels(const Entry& entry, const Texture2D* swap);
   static void Release(Entry& entry);
   Source& Find(const std::string& name);
 
@@ -111,8 +155,11 @@ class SpriteCache {
   std::unordered_map<std::string, Source> sources_;
   std::map<std::tuple<std::string, int, int>, Entry> textures_;
   std::map<std::tuple<std::string, int, int, int, int>, Entry> turned_;
+  std::map<std::tuple<uint64_t, int, int, int, int>, Entry> runtime_;  // texture id, rectangle
+  std::unordered_map<uint64_t, PaletteEntry> palettes_;                // by table texture id
   long long frame_ = 0;
   int rasterisations_ = 0;
+  int variantsMade_ = 0;
   bool bakeTints_ = false;
 };
 
