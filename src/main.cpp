@@ -28,6 +28,8 @@ struct Arguments {
   std::string out;
   std::string size = "1080x1920";
   int stage = 0;
+  std::string language;  // screenshot: "en" or "ru" stands for the system's language
+  bool pause = false;    // screenshot: pause the stage before the picture
 };
 
 void PrintUsage() {
@@ -36,7 +38,8 @@ void PrintUsage() {
                "       ricochet-rink --headless [--seconds S] [--data-dir DIR]\n"
                "       ricochet-rink verify-stages                          play every stage's demo\n"
                "       ricochet-rink screenshot --state STATE --out FILE.png [--size WxH] [--seconds S]\n"
-               "                     [--stage N] [--data-dir DIR]\n");
+               "                     [--stage N] [--language en|ru] [--pause] [--data-dir DIR]\n"
+               "                     (states Game, StageClear and StageFailed play stage N first)\n");
 }
 
 bool Parse(int argc, char** argv, Arguments& args) {
@@ -50,6 +53,7 @@ bool Parse(int argc, char** argv, Arguments& args) {
       return argv[++i];
     };
     if (a == "--headless") args.headless = true;
+    else if (a == "--pause") args.pause = true;
     else if (a == "--seconds") {
       const char* v = value("--seconds");
       if (!v) return false;
@@ -58,12 +62,13 @@ bool Parse(int argc, char** argv, Arguments& args) {
       const char* v = value("--data-dir");
       if (!v) return false;
       args.dataDir = v;
-    } else if (a == "--state" || a == "--out" || a == "--size" || a == "--stage") {
+    } else if (a == "--state" || a == "--out" || a == "--size" || a == "--stage" || a == "--language") {
       const char* v = value(a.c_str());
       if (!v) return false;
       if (a == "--state") args.state = v;
       else if (a == "--out") args.out = v;
       else if (a == "--size") args.size = v;
+      else if (a == "--language") args.language = v;
       else args.stage = std::atoi(v);
     } else if (a == "--help" || a == "-h") {
       PrintUsage();
@@ -130,6 +135,10 @@ int RunScreenshot(const Arguments& args) {
     std::fprintf(stderr, "ricochet-rink screenshot: needs a known --state, --out FILE.png and --size WxH\n");
     return 2;
   }
+  if (!args.language.empty() && args.language != "en" && args.language != "ru") {
+    std::fprintf(stderr, "ricochet-rink screenshot: --language is en or ru\n");
+    return 2;
+  }
   engine::SdlApp sdl;
   rr::Application app({{}, DataDir(args)});
   engine::AppOptions options;
@@ -142,16 +151,26 @@ int RunScreenshot(const Arguments& args) {
     return 1;
   }
   WirePlatform(sdl.GetPlatform());
+  // A system set to that language; a choice stored in the data folder still wins.
+  if (!args.language.empty())
+    rr::Localization::SetSystemLanguageProvider([ru = args.language == "ru"] { return ru ? "ru_RU" : "en_EN"; });
   sdl.Attach(app.World());
   app.Boot();
   sdl.Advance(app.World(), 0.5);
   if (auto* gm = rr::GameManager::InstanceIfAny()) {
-    if (*state == rr::AppState::Game) {
+    const bool outcome = *state == rr::AppState::StageClear || *state == rr::AppState::StageFailed;
+    if (*state == rr::AppState::Game || outcome) {
       gm->GoToState(rr::AppState::StageSelection, true, 0);
       sdl.Advance(app.World(), 0.1);
       gm->GoToState(rr::AppState::Game, true, args.stage);
+      sdl.Advance(app.World(), 0.1);
+      if (outcome) gm->GoToState(*state, true, 0);
     } else if (*state != rr::AppState::MainMenu) {
       gm->GoToState(*state, true, 0);
+    }
+    if (args.pause) {
+      sdl.Advance(app.World(), 0.1);
+      gm->Pause();
     }
   }
   sdl.Advance(app.World(), args.seconds >= 0 ? args.seconds : 1.0);

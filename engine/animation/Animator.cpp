@@ -21,7 +21,8 @@ void Animator::Reflect(Fields<Animator>& f) {
   f.Field("Controller", &Animator::Controller)
       .Field("Speed", &Animator::Speed)
       .Method("SetTrigger", &Animator::SetTrigger)
-      .Method("ResetTrigger", &Animator::ResetTrigger);
+      .Method("ResetTrigger", &Animator::ResetTrigger)
+      .Method("Play", &Animator::PlayState);
 }
 
 // --- runtime ---

@@ -50,6 +50,8 @@ class Animator : public Component {
   // time of a state that is already playing (another state starts from 0). Events the jump
   // skips do not fire; events at the new time do on the next evaluation.
   void Play(const std::string& state, int layer = 0, float normalizedTime = 0);
+  // Play(state) from the start on the first layer: the form content and game code call by name.
+  void PlayState(const std::string& state) { Play(state); }
   AnimatorStateInfo GetCurrentStateInfo(int layer = 0) const;
   // The state being faded in during a transition with a duration; invalid otherwise.
   AnimatorStateInfo GetNextStateInfo(int layer = 0) const;

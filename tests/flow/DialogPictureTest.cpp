@@ -1,0 +1,150 @@
+// The dialogs as drawn: the game on SDL's software renderer offscreen, as the screenshot command
+// runs it, read back pixel by pixel. Places are canvas units (1080 x 1920, y up) of the layouts in
+// Prefabs/Dialogs; the picture is half that size.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Application.h"
+#include "core/GameSupport.h"
+#include "engine/platform/SdlApp.h"
+#include "engine/render/PixelImage.h"
+#include "flow/GameManager.h"
+#include "localization/Localization.h"
+#include "render/SdlTestSupport.h"
+
+using namespace rr;
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr float kScale = kWidth / 1080.f;
+
+struct Area {
+  float x, y, w, h;  // canvas units: left, bottom, size
+};
+
+class DialogPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { rr_test::PrepareSdl(); }
+  void TearDown() override {
+    if (app) sdl->Detach(app->World());
+    app.reset();
+    sdl.reset();
+    Localization::Reset();
+    Localization::SetSystemLanguageProvider({});
+    std::filesystem::remove_all(dataDir);
+  }
+
+  void Start(const std::string& systemLanguage) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir = std::filesystem::temp_directory_path() /
+              ("rr-dialog-picture-" + std::to_string(::getpid()) + "-" + info->name() + "-" + systemLanguage);
+    std::filesystem::remove_all(dataDir);
+    Localization::Reset();
+    Localization::SetSystemLanguageProvider([systemLanguage] { return systemLanguage; });
+    sdl = std::make_unique<engine::SdlApp>();
+    app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
+    engine::AppOptions options;
+    options.assetRoot = app->Resources().Root();
+    options.offscreen = true;
+    options.width = kWidth;
+    options.height = kHeight;
+    ASSERT_TRUE(sdl->Init(options));
+    sdl->Attach(app->World());
+    app->Boot();
+    sdl->Advance(app->World(), 0.5);
+    gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    gm->GoToState(AppState::StageSelection, true, 0);
+    sdl->Advance(app->World(), 0.1);
+    gm->GoToState(AppState::Game, true, 0);
+    sdl->Advance(app->World(), 0.2);
+  }
+  engine::PixelImage Picture() { return sdl->Capture(app->World()); }
+
+  // Pixels inside a canvas area that pass the test.
+  static int Count(const engine::PixelImage& img, Area a, const std::function<bool(const rr_test::Pixel&)>& test) {
+    int n = 0;
+    const int x0 = static_cast<int>(a.x * kScale), x1 = static_cast<int>((a.x + a.w) * kScale);
+    const int y0 = static_cast<int>((1920 - a.y - a.h) * kScale), y1 = static_cast<int>((1920 - a.y) * kScale);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += test(img.At(x, y)) ? 1 : 0;
+    return n;
+  }
+  static int Pixels(Area a) { return static_cast<int>(a.w * kScale) * static_cast<int>(a.h * kScale); }
+  static bool Gold(const rr_test::Pixel& p) { return p[0] > 200 && p[1] > 160 && p[2] < 140; }
+  static bool White(const rr_test::Pixel& p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; }
+  static bool PanelColour(const rr_test::Pixel& p) { return rr_test::Near(p, 0x1B, 0x2A, 0x3A, 16); }
+  // A fingerprint of the title's glyphs: which pixels are gold.
+  static std::string Shape(const engine::PixelImage& img, Area a) {
+    std::string out;
+    const int x0 = static_cast<int>(a.x * kScale), x1 = static_cast<int>((a.x + a.w) * kScale);
+    const int y0 = static_cast<int>((1920 - a.y - a.h) * kScale), y1 = static_cast<int>((1920 - a.y) * kScale);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) out.push_back(Gold(img.At(x, y)) ? '#' : '.');
+    return out;
+  }
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<engine::SdlApp> sdl;
+  std::unique_ptr<Application> app;
+  GameManager* gm = nullptr;
+};
+
+// The win card: centre (540, 680), 920 x 1180; the title's middle 135 below its top, the
+// middle star's 360.
+constexpr Area kWinMargin{95, 200, 35, 900};
+constexpr Area kWinTitle{110, 1070, 860, 130};
+constexpr Area kStar2{470, 840, 140, 140};
+// The pause card: centre (540, 960), 920 x 1260; the stage number's line 280 below its top.
+constexpr Area kPauseMargin{95, 400, 35, 1100};
+constexpr Area kPauseTitle{110, 1390, 860, 130};
+constexpr Area kStageNumber{560, 1265, 300, 90};
+// The pause button in the top right corner, 150 units square, 36 from the edges.
+constexpr float kPauseButtonX = 1080 - 36 - 75, kPauseButtonY = 1920 - 36 - 75;
+
+TEST_F(DialogPictureTest, TheWinCardShowsItsTitleAndStarsInEitherLanguage) {
+  std::string shapes[2];
+  const char* languages[] = {"en_EN", "ru_RU"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(languages[i]);
+    Start(languages[i]);
+    gm->GoToState(AppState::StageClear, true, 0);
+    sdl->Advance(app->World(), 2.5);
+    engine::PixelImage img = Picture();
+    ASSERT_FALSE(img.Empty());
+    EXPECT_GT(Count(img, kWinMargin, PanelColour), Pixels(kWinMargin) * 9 / 10);
+    const int gold = Count(img, kWinTitle, Gold);
+    EXPECT_GT(gold, Pixels(kWinTitle) / 20) << "the title is drawn";
+    EXPECT_LT(gold, Pixels(kWinTitle) / 2) << "as letters, not a block";
+    EXPECT_GT(Count(img, kStar2, Gold), Pixels(kStar2) / 4) << "the stage's stars are filled";
+    shapes[i] = Shape(img, kWinTitle);
+    sdl->Detach(app->World());
+    app.reset();
+    sdl.reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  EXPECT_NE(shapes[0], shapes[1]) << "the Russian title is not the English one";
+}
+
+TEST_F(DialogPictureTest, TappingThePauseButtonDrawsThePauseCard) {
+  Start("ru_RU");
+  engine::PixelImage before = Picture();
+  EXPECT_LT(Count(before, kPauseMargin, PanelColour), Pixels(kPauseMargin) / 10);
+
+  const engine::Vec2 at{kPauseButtonX * kScale, (1920 - kPauseButtonY) * kScale};
+  sdl->Input().InjectPointer(app->World(), {engine::PointerPhase::Down, engine::kMousePointer, at});
+  sdl->Input().InjectPointer(app->World(), {engine::PointerPhase::Up, engine::kMousePointer, at});
+  EXPECT_TRUE(gm->IsPaused);
+  sdl->Advance(app->World(), 0.2);
+  engine::PixelImage img = Picture();
+  EXPECT_GT(Count(img, kPauseMargin, PanelColour), Pixels(kPauseMargin) * 9 / 10);
+  EXPECT_GT(Count(img, kPauseTitle, Gold), Pixels(kPauseTitle) / 20);
+  EXPECT_GT(Count(img, kStageNumber, White), Pixels(kStageNumber) / 30) << "the stage number 001";
+}
+
+}  // namespace
