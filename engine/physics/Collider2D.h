@@ -24,6 +24,7 @@ struct ColliderShape {
   std::vector<Vec2> points;  // circle: the centre; polygon: the outline; edges: the path
   float radius = 0;          // circle only
   bool loop = false;         // edges only: closes the path
+  bool operator==(const ColliderShape&) const = default;
 };
 
 class Collider2D : public Component {

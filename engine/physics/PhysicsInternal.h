@@ -16,6 +16,57 @@ inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
 struct ColliderLink;
 
+// The local pose of every node from one node up to its root, as a step last saw it. A node's
+// world pose and lossy scale follow from these alone, so while the chain is unchanged nothing
+// has moved the node and its world pose needs no working out; the check costs no trigonometry.
+// From `scaleOnlyFrom` up only the scales count (a shape in its body's frame moves with the
+// body, so only the body's scale changes it).
+class PoseChain {
+ public:
+  bool Same(const Node* node, const Node* scaleOnlyFrom = nullptr) const {
+    if (!valid_) return false;
+    size_t i = 0;
+    bool scaleOnly = false;
+    for (const Node* n = node; n; n = n->Parent(), ++i) {
+      scaleOnly = scaleOnly || n == scaleOnlyFrom;
+      if (i >= links_.size() || !links_[i].Matches(n, scaleOnly)) return false;
+    }
+    return i == links_.size();
+  }
+  void Take(const Node* node) {
+    links_.clear();
+    for (const Node* n = node; n; n = n->Parent())
+      links_.push_back({n, n->LocalPosition(), n->LocalRotation(), n->LocalScale()});
+    valid_ = true;
+  }
+  void Forget() { valid_ = false; }
+
+ private:
+  struct Link {
+    const Node* node;
+    Vec3 position;
+    float rotation;
+    Vec3 scale;
+    bool Matches(const Node* n, bool scaleOnly) const {
+      return node == n && scale == n->LocalScale() &&
+             (scaleOnly || (position == n->LocalPosition() && rotation == n->LocalRotation()));
+    }
+  };
+  std::vector<Link> links_;
+  bool valid_ = false;
+};
+
+// What a collider's geometry is made from: its own fields and its node's pose chain up to its
+// body's node. While these are unchanged the built fixtures stand, without building the
+// geometry to compare.
+struct ColliderInputs {
+  ColliderShape shape;
+  bool trigger = false;
+  float friction = 0, bounciness = 0, density = 0;
+  std::string layer;
+  PoseChain pose;
+};
+
 // A collider's shapes in its body's frame and its material, as last built. Compared every step
 // so that field or scale changes made by code rebuild the fixtures.
 struct Geometry {
@@ -38,6 +89,7 @@ struct BodyRecord {
   // The node's world pose as the last step left it: anything else means code moved it.
   Vec2 syncedPosition;
   float syncedRotation = 0;
+  PoseChain syncedPose;  // the chain that gave syncedPosition and syncedRotation
   bool fresh = true;  // not stepped yet: starts wherever its node is by then
   // A kinematic body pushed towards its node this step, and where it must end up.
   bool pushed = false;
@@ -54,12 +106,14 @@ struct ColliderLink {
   BodyRecord* own = nullptr;  // its own static body when no body component is above it
   std::vector<b2Fixture*> fixtures;
   Geometry built;
+  ColliderInputs inputs;  // as they were when `built` was last checked
   int layer = 0;
 };
 
 inline void MarkSynced(BodyRecord* r) {
   r->syncedPosition = r->node->Position().XY();
   r->syncedRotation = r->node->Rotation();
+  r->syncedPose.Take(r->node);
 }
 
 // Moves a node to a world position keeping its local z untouched.

@@ -10,6 +10,14 @@
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsSettings.h"
 
+// Box2D clocks every phase of every step into a profile that nothing here reads; on a phone
+// and in the preview's sixty look-ahead steps per physics step those clock reads cost as much
+// as the solver. These definitions take the place of the library's (its calls go through the
+// dynamic symbol table), so the profile simply stays zero.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
+
 namespace engine {
 
 using namespace physics_detail;
@@ -265,6 +273,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   // Scratch space for the per-step comparison, so that it allocates nothing.
   ColliderShape scratchShape;
+  ColliderShape scratchInputShape;
   Geometry scratchGeometry;
 
   void GeometryOf(const ColliderLink* link, Geometry& g) {
@@ -352,6 +361,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         break;
       }
     }
+    TakeInputs(link, link->inputs);
     UpdateMass(link->record);
   }
 
@@ -378,9 +388,32 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     link->record = nullptr;
   }
 
+  // Reads the collider's inputs into `in`; true when they equal what `in` held.
+  bool TakeInputs(const ColliderLink* link, ColliderInputs& in) {
+    const Collider2D* c = link->collider;
+    bool same = in.pose.Same(c->GetNode(), link->record->node);
+    if (!same) in.pose.Take(c->GetNode());
+    c->GetShape(scratchInputShape);
+    if (!(scratchInputShape == in.shape)) {
+      std::swap(scratchInputShape, in.shape);
+      same = false;
+    }
+    if (in.trigger != c->IsTrigger || in.friction != c->Friction || in.bounciness != c->Bounciness ||
+        in.density != c->Density || in.layer != c->Layer) {
+      in.trigger = c->IsTrigger;
+      in.friction = c->Friction;
+      in.bounciness = c->Bounciness;
+      in.density = c->Density;
+      in.layer = c->Layer;
+      same = false;
+    }
+    return same;
+  }
+
   void Refresh(ColliderLink* link, bool force) {
     if (!link->record) return;
     if (!force) {
+      if (TakeInputs(link, link->inputs)) return;
       GeometryOf(link, scratchGeometry);
       if (scratchGeometry == link->built) return;
     }
@@ -421,8 +454,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       BodyRecord* rec = r.get();
       ApplyBodyFields(rec);
       b2Body* b = rec->body;
-      Vec2 pos = rec->node->Position().XY();
-      float rot = rec->node->Rotation();
+      // Most nodes are where the last step left them: then their world pose is known.
+      const bool untouched = !rec->fresh && rec->syncedPose.Same(rec->node);
+      Vec2 pos = untouched ? rec->syncedPosition : rec->node->Position().XY();
+      float rot = untouched ? rec->syncedRotation : rec->node->Rotation();
       bool moved = pos != rec->syncedPosition;
       bool turned = rot != rec->syncedRotation;
       float angle = turned ? rot * kDegToRad : b->GetAngle();
@@ -455,6 +490,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       }
       rec->syncedPosition = pos;
       rec->syncedRotation = rot;
+      if (!untouched) rec->syncedPose.Take(rec->node);
       rec->positionAtSync = b->GetPosition();
       rec->angleAtSync = b->GetAngle();
     }
@@ -470,8 +506,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         rec->pushed = false;
         continue;
       }
-      if (b->GetPosition() != rec->positionAtSync) SetNodeWorldXY(rec->node, FromB2(b->GetPosition()));
-      if (b->GetAngle() != rec->angleAtSync) rec->node->SetRotation(b->GetAngle() * kRadToDeg);
+      const bool moved = b->GetPosition() != rec->positionAtSync;
+      const bool turned = b->GetAngle() != rec->angleAtSync;
+      if (!moved && !turned) continue;  // the node is as the sync saw it
+      if (moved) SetNodeWorldXY(rec->node, FromB2(b->GetPosition()));
+      if (turned) rec->node->SetRotation(b->GetAngle() * kRadToDeg);
       MarkSynced(rec);
     }
   }
@@ -728,6 +767,7 @@ void PhysicsWorld::WriteState(RigidBody2D* rb, const BodyState& s) {
   }
   rec->syncedPosition = s.syncedPosition;
   rec->syncedRotation = s.syncedRotation;
+  rec->syncedPose.Forget();  // the node was just set: its pose is worked out again
   rec->fresh = s.fresh;
   rec->pushed = false;
 }

@@ -1,6 +1,7 @@
 // Bodies: bounces, forces against impulses, nodes moved by code, scale, colliders joining bodies.
 #include <cmath>
 
+#include "engine/physics/PhysicsSettings.h"
 #include "physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -154,6 +155,50 @@ TEST_F(PhysicsTest, ACollidersShapeOnAChildNodeMovesWithTheBodyAbove) {
   EXPECT_TRUE(Hits({1, 1.9f}));
   EXPECT_FALSE(Hits({1.5f, 1}));
   EXPECT_EQ(blade->Position().XY(), Vec2(1, 0) + body->Position());
+}
+
+// A step only works out again what changed since the last one: a change that reaches a
+// collider through its parents, or a field changed while its body slides, must still count.
+TEST_F(PhysicsTest, ChangesMadeThroughAParentOrToAMovingBodysFieldsCountFromTheNextStep) {
+  Node* rack = world.CreateNode("Rack");
+  Node* wallNode = world.CreateNode("Wall", rack);
+  wallNode->AddComponent<BoxCollider2D>();  // on its own static body
+  Node* sled = world.CreateNode("Sled", rack);
+  sled->SetLocalPosition({0, 5});
+  auto* body = sled->AddComponent<RigidBody2D>();
+  body->LinearDamping = 0;
+  body->SetVelocity({1, 0});
+  Node* blade = world.CreateNode("Blade", sled);
+  auto* box = blade->AddComponent<BoxCollider2D>();
+  box->Size = {1, 0.2f};
+  Step();
+  ASSERT_TRUE(Hits({0, 0}));
+  const Vec2 at = body->Position();
+  ASSERT_TRUE(Hits(at + Vec2{0.4f, 0}));
+
+  rack->SetPosition({-10, 0});  // moves the static wall and teleports the sled with it
+  Step();
+  EXPECT_FALSE(Hits({0, 0}));
+  EXPECT_TRUE(Hits({-10, 0}));
+  EXPECT_NEAR(body->Position().x, at.x - 10 + kDt, 1e-4f);
+
+  blade->SetLocalRotation(90);  // below the body: the shape turns upright
+  Step();
+  Vec2 p = body->Position();
+  EXPECT_TRUE(Hits(p + Vec2{0, 0.4f}));
+  EXPECT_FALSE(Hits(p + Vec2{0.4f, 0}));
+
+  rack->SetLocalScale({2, 2, 1});  // the body's scale: the shape doubles
+  Step();
+  p = body->Position();
+  EXPECT_TRUE(Hits(p + Vec2{0, 0.9f}));
+
+  engine::PhysicsSettings layers;
+  layers.Layers = {"Default", "Ghost"};
+  physics.SetSettings(layers);
+  box->Layer = "Ghost";  // a field, while the body keeps moving
+  Step();
+  EXPECT_EQ(physics.OverlapPoint(body->Position(), physics.LayerMask({"Ghost"})).size(), 1u);
 }
 
 TEST_F(PhysicsTest, CollidersJoinABodyAddedLaterAndFallBackToTheirOwnWhenItGoes) {
