@@ -4,12 +4,11 @@
 #include <filesystem>
 
 #include "Application.h"
-#include "GameTypes.h"
 #include "core/EventManager.h"
 #include "engine/core/Clone.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "gameplay/Game.h"
 
 namespace {
 
@@ -25,20 +24,34 @@ void BM_RaiseEventToTenHandlers(benchmark::State& state) {
 }
 BENCHMARK(BM_RaiseEventToTenHandlers);
 
+// A component like a stage piece's: a count and a reference that a copy remaps into itself.
+class LinkedPiece : public engine::Component {
+  RR_OBJECT(LinkedPiece, engine::Component)
+
+ public:
+  static void Reflect(engine::Fields<LinkedPiece>& f) {
+    f.Field("Index", &LinkedPiece::Index).Field("Anchor", &LinkedPiece::Anchor);
+  }
+  int32_t Index = 0;
+  engine::Ref<engine::Node> Anchor;
+};
+
 // A template of 200 nodes, each with a component whose field refers inside the tree.
 std::unique_ptr<engine::Node> MakeTemplate() {
   auto root = std::make_unique<engine::Node>("Template");
   engine::Node* parent = root.get();
   for (int i = 0; i < 199; ++i) {
     engine::Node* n = parent->CreateChild("Node " + std::to_string(i));
-    n->AddComponent<rr::Game>()->MinTryiesCount = i;
+    auto* piece = n->AddComponent<LinkedPiece>();
+    piece->Index = i;
+    piece->Anchor = parent;
     if (i % 10 == 9) parent = n;
   }
   return root;
 }
 
 void BM_CopyPrefabOf200Nodes(benchmark::State& state) {
-  rr::RegisterGameTypes();
+  engine::RegisterType<LinkedPiece>();
   auto templ = MakeTemplate();
   engine::World world;
   for (auto _ : state) {

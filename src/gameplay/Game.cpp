@@ -139,10 +139,6 @@ int Game::CurrentTry() const {
   return gm ? gm->GetCurrentTry(currentTry) : currentTry;
 }
 
-void Game::Goal() { IsGoal = true; }
-
-void Game::Try() { ++currentTry; }
-
 bool Game::CanTry() {
   GameManager* gm = GameManager::InstanceIfAny();
   return gm && gm->CanTry(currentTry, TryiesCount());

@@ -1,7 +1,8 @@
 #pragma once
 // The stage game: one per created stage template. It holds what every stage shares — how the
 // stage is prepared, how many tries it grants and how they show, what the current try is
-// worth and how the figures take the end — and leaves running the tries to its concrete kind.
+// worth and how the figures take the end — and leaves running the tries and the goal to its
+// concrete kind (Attack); it is never a component of its own.
 #include <cstdint>
 #include <string>
 
@@ -64,15 +65,15 @@ class Game : public Singleton<Game> {
   const StarCountValue StarCount{*this};
 
   // Called by the goal line when a puck enters it; only the first goal counts.
-  virtual void Goal();
+  virtual void Goal() = 0;
 
   // Prepares the stage and starts the first try.
   void Awake() override;
 
  protected:
-  // Attack runs the tries. A bare Game (the stage templates that do not name Attack yet) only
-  // counts them.
-  virtual void Try();
+  // One try; the concrete stage game runs it.
+  virtual void Try() = 0;
+  // Whether another try may follow a missed one.
   virtual bool CanTry();
 
   void CreateRandomObjects();
