@@ -26,6 +26,33 @@ bool StageEnded(const GameManager& gm) {
 
 }  // namespace
 
+void ChooseStage(Application& app, size_t position) {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  gm->GoToState(AppState::StageSelection, true, 0);
+  app.RunHeadless(0.1);
+  gm->GoToState(AppState::Game, true, static_cast<int>(position));
+  app.RunHeadless(0.1);
+}
+
+DemoOutcome PlayDemo(Application& app) {
+  DemoOutcome outcome;
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return outcome;
+  engine::World& world = app.World();
+  const float step = world.Time().fixedDeltaTime;
+  gm->GoToState(AppState::StageDemo, true, 0);
+  const double start = world.Time().gameTime;
+  world.Frame(step);  // the demo's scene load
+  while (!StageEnded(*gm) && world.Time().gameTime - start < kStageLimitSeconds) world.Frame(step);
+  outcome.ended = StageEnded(*gm);
+  outcome.goal = gm->GetState() == AppState::StageClear;
+  Game* game = Game::InstanceIfAny();
+  outcome.tries = game ? game->CurrentTry() : 0;
+  outcome.gameSeconds = world.Time().gameTime - start;
+  return outcome;
+}
+
 int VerifyStages(std::ostream& out) {
   RegisterStageTypes();
   const std::filesystem::path dataDir =
@@ -35,7 +62,6 @@ int VerifyStages(std::ostream& out) {
   int failed = 0;
   {
     Application app({{}, dataDir});
-    engine::World& world = app.World();
     app.Boot();
     app.RunHeadless(0.1);
     GameManager* gm = GameManager::Instance();
@@ -44,26 +70,16 @@ int VerifyStages(std::ostream& out) {
       out << "no controller or no stages to verify\n";
       failed = 1;
     }
-    const float step = world.Time().fixedDeltaTime;
     for (size_t i = 0; gm && lists && i < lists->AttackStages.size(); ++i) {
       engine::Node* templ = lists->AttackStages[i].Get();
       const std::string name = templ ? templ->Name() : "(missing)";
-      gm->GoToState(AppState::StageSelection, true, 0);
-      app.RunHeadless(0.1);
-      gm->GoToState(AppState::Game, true, static_cast<int>(i));
-      app.RunHeadless(0.1);
-      gm->GoToState(AppState::StageDemo, true, 0);
-      const double start = world.Time().gameTime;
-      world.Frame(step);  // the demo's scene load
-      while (!StageEnded(*gm) && world.Time().gameTime - start < kStageLimitSeconds) world.Frame(step);
-      const bool goal = gm->GetState() == AppState::StageClear;
-      Game* game = Game::InstanceIfAny();
-      const int tries = game ? game->CurrentTry() : 0;
+      ChooseStage(app, i);
+      const DemoOutcome demo = PlayDemo(app);
       char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%.2f", world.Time().gameTime - start);
-      out << (i + 1) << ". " << name << ": " << (goal ? "goal" : StageEnded(*gm) ? "miss" : "no outcome") << ", "
-          << tries << (tries == 1 ? " try, " : " tries, ") << seconds << " s\n";
-      if (!goal) ++failed;
+      std::snprintf(seconds, sizeof seconds, "%.2f", demo.gameSeconds);
+      out << (i + 1) << ". " << name << ": " << (demo.goal ? "goal" : demo.ended ? "miss" : "no outcome") << ", "
+          << demo.tries << (demo.tries == 1 ? " try, " : " tries, ") << seconds << " s\n";
+      if (!demo.goal) ++failed;
     }
   }
   std::filesystem::remove_all(dataDir);

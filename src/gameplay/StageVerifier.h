@@ -1,11 +1,27 @@
 #pragma once
 // Plays the demo of every stage of the stage list without a screen, to prove each one can be
 // solved: one line per stage (position, name, goal or miss, tries used, game seconds).
+#include <cstddef>
 #include <iosfwd>
 
 namespace rr {
 
+class Application;
+
 // 0 when every demo scores, 1 otherwise.
 int VerifyStages(std::ostream& out);
+
+struct DemoOutcome {
+  bool ended = false;  // cleared or failed within the time limit
+  bool goal = false;
+  int tries = 0;
+  double gameSeconds = 0;  // from the demo's scene load to its outcome
+};
+
+// On a booted application: makes the stage at `position` of the stage list the current one, as
+// the stage list does, ready for its demo.
+void ChooseStage(Application& app, size_t position);
+// Plays the demo of the current stage, one fixed step per frame, to its outcome.
+DemoOutcome PlayDemo(Application& app);
 
 }  // namespace rr
