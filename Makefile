@@ -23,8 +23,9 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
+# `make play ARGS='--state Game --stage 0'` opens the first stage straight away.
 play: build
-	$(BUILD)/src/ricochet-rink
+	$(BUILD)/src/ricochet-rink $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

@@ -1,6 +1,6 @@
-// Drawing costs with SDL's software renderer at the full 1080 x 1920 canvas: one frame of a
-// game-like scene (per-frame percentiles over repetitions of single frames), and the time from
-// starting SDL to the first frame on screen.
+// Drawing costs with SDL's software renderer at the full 1080 x 1920 canvas: one frame of the game
+// scene with the first stage loaded and the user aiming (per-frame percentiles over repetitions of
+// single frames), and the time from starting SDL to the first frame of that stage on screen.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL_ttf.h>
@@ -30,29 +30,32 @@ void HeadlessSdl() {
 }
 
 struct FrameScene {
-  FrameScene() {
+  FrameScene() : app({{}, rr_bench::ScratchDataDir("frame")}) {
     HeadlessSdl();
     TTF_Init();
-    sprites = rr_bench::BuildGameFrame(world);
+    puck = rr_bench::EnterFirstStageAiming(app, [this](double s) { app.RunHeadless(s); });
     renderer = engine::SdlRenderer::CreateOffscreen(engine::kCanvasWidth, engine::kCanvasHeight, RR_ASSET_DIR);
-    renderer->Draw(world);  // pictures rasterised and text rendered once, as after the first frame
-    puck = world.FindNode("Puck");
+    renderer->Draw(app.World());  // pictures rasterised and text rendered once, as after the first frame
   }
-  engine::World world;
+  rr::Application app;
   std::unique_ptr<engine::SdlRenderer> renderer;
-  engine::Node* puck = nullptr;
-  int sprites = 0;
+  rr::Puck* puck = nullptr;
 };
 
 // One repetition is one frame, so the statistics below are per-frame percentiles.
 void BM_DrawGameFrame1080x1920(benchmark::State& state) {
   static FrameScene scene;
-  float t = 0;
+  if (!scene.puck) {
+    state.SkipWithError("the first stage did not start");
+    return;
+  }
   for (auto _ : state) {
-    // The puck moves, as it would: nothing is cached between frames but the pictures.
-    t += 0.016f;
-    scene.puck->SetLocalPosition({-1.5f + std::sin(t) * 0.5f, -5.f + t * 0.01f, 0});
-    scene.renderer->Draw(scene.world);
+    // The game goes on between frames (the preview steps the physics ahead, the HUD blinks), as it
+    // would; only the drawing is timed. Nothing is cached between frames but the pictures.
+    state.PauseTiming();
+    scene.app.World().Frame(1.f / 120);
+    state.ResumeTiming();
+    scene.renderer->Draw(scene.app.World());
   }
   state.counters["sprites"] = scene.renderer->Stats().sprites;
   state.counters["lines"] = scene.renderer->Stats().lines;
@@ -68,8 +71,9 @@ BENCHMARK(BM_DrawGameFrame1080x1920)
     ->ComputeStatistics("p99", [](const std::vector<double>& v) { return Percentile(v, 0.99); })
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return Percentile(v, 1.0); });
 
-// From SDL starting to the first frame drawn: libraries, window or offscreen target, the scene
-// built and its pictures rasterised at screen size, one frame through the world.
+// From SDL starting to the first frame of the stage drawn: libraries, window or offscreen target,
+// the game's content loaded, the start flow run to the first stage, its pictures rasterised at
+// screen size, one frame through the world.
 void StartupToFirstFrame(benchmark::State& state, bool offscreen) {
   HeadlessSdl();
   for (auto _ : state) {
@@ -85,13 +89,14 @@ void StartupToFirstFrame(benchmark::State& state, bool offscreen) {
         state.SkipWithError("SDL did not start");
         return;
       }
-      engine::World world;
-      app.Attach(world);
-      rr_bench::BuildGameFrame(world);
-      world.Frame(1.f / 60);
+      rr::Application game({{}, rr_bench::ScratchDataDir("startup")});
+      app.Attach(game.World());
+      // The way there is not drawn: the figure is the first frame of the stage itself.
+      rr_bench::EnterFirstStageAiming(game, [&](double s) { app.Advance(game.World(), s); });
+      game.World().Frame(1.f / 60);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       state.SetIterationTime(seconds);
-      app.Detach(world);
+      app.Detach(game.World());
     }
   }
 }

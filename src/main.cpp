@@ -34,7 +34,7 @@ struct Arguments {
 
 void PrintUsage() {
   std::fprintf(stderr,
-               "usage: ricochet-rink [--data-dir DIR]                      play in a window\n"
+               "usage: ricochet-rink [--data-dir DIR] [--state STATE [--stage N]]   play in a window\n"
                "       ricochet-rink --headless [--seconds S] [--data-dir DIR]\n"
                "       ricochet-rink verify-stages                          play every stage's demo\n"
                "       ricochet-rink screenshot --state STATE --out FILE.png [--size WxH] [--seconds S]\n"
@@ -102,7 +102,31 @@ void UnwirePlatform() {
   rr::Localization::SetSystemLanguageProvider(nullptr);
 }
 
+// Past the start scene to the state asked for; for Game (and a stage's outcome), stage N of the
+// stages mode, as if the stage list had been used.
+void GoToRequestedState(engine::SdlApp& sdl, rr::Application& app, rr::AppState state, int stage) {
+  sdl.Advance(app.World(), 0.5);
+  auto* gm = rr::GameManager::InstanceIfAny();
+  if (!gm) return;
+  // A stage's outcome is shown on top of that stage.
+  const bool outcome = state == rr::AppState::StageClear || state == rr::AppState::StageFailed;
+  if (state == rr::AppState::Game || outcome) {
+    gm->GoToState(rr::AppState::StageSelection, true, 0);
+    sdl.Advance(app.World(), 0.1);
+    gm->GoToState(rr::AppState::Game, true, stage);
+    sdl.Advance(app.World(), 0.1);
+    if (outcome) gm->GoToState(state, true, 0);
+  } else if (state != rr::AppState::MainMenu) {
+    gm->GoToState(state, true, 0);
+  }
+}
+
 int RunWindowed(const Arguments& args) {
+  auto state = engine::ParseEnum<rr::AppState>(args.state);
+  if (!state) {
+    std::fprintf(stderr, "ricochet-rink: unknown --state %s\n", args.state.c_str());
+    return 2;
+  }
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
     std::fprintf(stderr,
@@ -122,6 +146,7 @@ int RunWindowed(const Arguments& args) {
   app.UseAudio(&sdl.Audio());
   sdl.Attach(app.World());
   app.Boot();
+  if (*state != rr::AppState::MainMenu) GoToRequestedState(sdl, app, *state, args.stage);
   sdl.Run(app.World());
   sdl.Detach(app.World());
   UnwirePlatform();
@@ -156,22 +181,10 @@ int RunScreenshot(const Arguments& args) {
     rr::Localization::SetSystemLanguageProvider([ru = args.language == "ru"] { return ru ? "ru_RU" : "en_EN"; });
   sdl.Attach(app.World());
   app.Boot();
-  sdl.Advance(app.World(), 0.5);
-  if (auto* gm = rr::GameManager::InstanceIfAny()) {
-    const bool outcome = *state == rr::AppState::StageClear || *state == rr::AppState::StageFailed;
-    if (*state == rr::AppState::Game || outcome) {
-      gm->GoToState(rr::AppState::StageSelection, true, 0);
-      sdl.Advance(app.World(), 0.1);
-      gm->GoToState(rr::AppState::Game, true, args.stage);
-      sdl.Advance(app.World(), 0.1);
-      if (outcome) gm->GoToState(*state, true, 0);
-    } else if (*state != rr::AppState::MainMenu) {
-      gm->GoToState(*state, true, 0);
-    }
-    if (args.pause) {
-      sdl.Advance(app.World(), 0.1);
-      gm->Pause();
-    }
+  GoToRequestedState(sdl, app, *state, args.stage);
+  if (auto* gm = rr::GameManager::InstanceIfAny(); gm && args.pause) {
+    sdl.Advance(app.World(), 0.1);
+    gm->Pause();
   }
   sdl.Advance(app.World(), args.seconds >= 0 ? args.seconds : 1.0);
   bool written = sdl.CaptureFrame(app.World(), args.out);
