@@ -172,7 +172,7 @@ def win_dialog():
 
 def lose_dialog():
     name = "Lose Dialog"
-    h = 960
+    h = 860
     top = h / 2
     first_row = top - 280
     p = panel((920, h), (0, -300), [
@@ -293,7 +293,7 @@ def hint_dialog(kind, key):
                         "ButtonAction": {"node": ok, "component": "DialogButton"}}], [
         node("Card", [stretch(), image(UI_DARK, raycast=True)], [node("Inner", [stretch(10), image(PANEL)])]),
         label("Title", "Hint", rect((0, 380 - 100), (860, 120)), TITLE_SIZE, GOLD, bold=True),
-        label("Content", key, rect((0, 40), (840, 320)), 50, WHITE),
+        label("Content", key, rect((0, 40), (860, 320)), 46, WHITE),
         ok_button,
     ])
 
