@@ -96,7 +96,7 @@ class DialogSceneTest : public ::testing::Test {
 // What the content of the game scene binds, pressed as a person would, half a second before
 // the controller acts.
 TEST_F(DialogSceneTest, EveryStageEndAndPauseButtonLeadsWhereItSays) {
-  enum Opening { Cleared, Failed, Paused };
+  enum Opening { Cleared, Failed, Paused, PausedInDemo };
   struct Case {
     const char* dialog;
     Opening opening;
@@ -116,17 +116,28 @@ TEST_F(DialogSceneTest, EveryStageEndAndPauseButtonLeadsWhereItSays) {
       {GameSupport::OBJECT_PAUSE_DIALOG, Paused, "Panel/Pause Buttons Stages/Demo", AppState::StageDemo, 1},
       {GameSupport::OBJECT_PAUSE_DIALOG, Paused, "Panel/Pause Buttons Stages/Stages", AppState::StageSelection, -1},
       {GameSupport::OBJECT_PAUSE_DIALOG, Paused, "Panel/Pause Buttons Stages/Main Menu", AppState::MainMenu, -1},
+      {GameSupport::OBJECT_PAUSE_DIALOG, PausedInDemo, "Panel/Pause Buttons Demo/Play it yourself",
+       AppState::StageStart, 1},
+      {GameSupport::OBJECT_PAUSE_DIALOG, PausedInDemo, "Panel/Pause Buttons Demo/Stages", AppState::StageSelection,
+       -1},
   };
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.dialog) + " " + c.button);
     PlayStage(1);
-    if (c.opening == Paused) gm->Pause();
+    if (c.opening == PausedInDemo) {
+      gm->GoToState(AppState::StageDemo, true, 0);
+      Run(0.1);
+    }
+    if (c.opening == Paused || c.opening == PausedInDemo) gm->Pause();
     else gm->GoToState(c.opening == Cleared ? AppState::StageClear : AppState::StageFailed, true, 0);
     ASSERT_TRUE(GameSupport::Find(c.dialog)->ActiveSelf());
     engine::Ref<engine::Node> stage = StageGame()->GetNode();
 
-    ASSERT_TRUE(Press(InDialog(c.dialog, c.button)));
+    engine::Node* button = InDialog(c.dialog, c.button);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->ActiveInHierarchy()) << "shown in this situation";
+    ASSERT_TRUE(Press(button));
     Run(0.4);
     EXPECT_TRUE(stage);
     Run(0.3);
@@ -136,6 +147,9 @@ TEST_F(DialogSceneTest, EveryStageEndAndPauseButtonLeadsWhereItSays) {
       EXPECT_EQ(gm->GetStage(), c.stage);
     }
     EXPECT_FALSE(gm->IsPaused);
+    if (c.opening == PausedInDemo && c.state == AppState::StageStart) {
+      EXPECT_FALSE(gm->IsDemo) << "the demo's own button plays the stage as the user";
+    }
     EXPECT_EQ(World().TimeScale(), 1);
   }
 }
