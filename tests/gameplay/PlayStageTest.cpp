@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
+#include "level/Blink.h"
 #include "render/SdlTestSupport.h"
 #include "ui/WorldAnchor.h"
 
@@ -130,6 +131,12 @@ TEST_F(PlayStageTest, TheStageDrawsTheRinkThePuckAndTheTriesRow) {
   const engine::Rect icon = lastIcon->GetComponent<engine::RectTransform>()->ScreenRect(Viewport());
   EXPECT_LT(icon.y, kHeight * 0.1f);
   EXPECT_TRUE(dark(at(icon.Center())));
+  // The first try's puck is the first one shown, and it blinks.
+  std::vector<engine::Node*> row = icons->Children();
+  auto first = std::find_if(row.begin(), row.end(), [](engine::Node* n) { return n->ActiveSelf(); });
+  ASSERT_NE(first, row.end());
+  EXPECT_TRUE((*first)->GetComponent<Blink>()->Enabled());
+  EXPECT_FALSE(row.back()->GetComponent<Blink>()->Enabled());
 }
 
 TEST_F(PlayStageTest, DraggingTheJoystickAimsShowsThePathAndLettingGoScores) {
