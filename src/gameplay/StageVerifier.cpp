@@ -53,7 +53,7 @@ DemoOutcome PlayDemo(Application& app) {
   return outcome;
 }
 
-int VerifyStages(std::ostream& out) {
+int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir) {
   RegisterStageTypes();
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / ("rr-verify-stages-" + std::to_string(::getpid()));
@@ -61,7 +61,7 @@ int VerifyStages(std::ostream& out) {
   std::filesystem::create_directories(dataDir);
   int failed = 0;
   {
-    Application app({{}, dataDir});
+    Application app({assetDir, dataDir});
     app.Boot();
     app.RunHeadless(0.1);
     GameManager* gm = GameManager::Instance();

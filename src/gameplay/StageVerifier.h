@@ -2,14 +2,15 @@
 // Plays the demo of every stage of the stage list without a screen, to prove each one can be
 // solved: one line per stage (position, name, goal or miss, tries used, game seconds).
 #include <cstddef>
+#include <filesystem>
 #include <iosfwd>
 
 namespace rr {
 
 class Application;
 
-// 0 when every demo scores, 1 otherwise.
-int VerifyStages(std::ostream& out);
+// 0 when every demo scores, 1 otherwise. The game's content unless `assetDir` is given.
+int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir = {});
 
 struct DemoOutcome {
   bool ended = false;  // cleared or failed within the time limit

@@ -1,6 +1,7 @@
 // The road of a stage through the controller, headless: tries, the wait after a stop, a goal,
 // a lost stage, stars, the next stage, the demo, and stages that lack their usual parts. The
 // fixture stages' pucks never move: the tests report their stops and goals for them.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -180,6 +181,34 @@ TEST_F(StageRoadTest, AMissedTryStartsTheNextAfterTheWaitAndTheLastMissLosesTheS
   for (engine::Node* trail : Row(GameSupport::OBJECT_TRAILS)) EXPECT_GE(trail->GetComponent<TrailProbe>()->hidden, 1);
   EXPECT_TRUE(GameSupport::Find(GameSupport::OBJECT_LOSE_DIALOG)->ActiveSelf());
   EXPECT_EQ(StoredStars(4), -1);
+}
+
+// A user who has missed down to two stars and never watched a demo is pointed at it.
+TEST_F(StageRoadTest, TheHelpTextPointsAStrugglingUserAtTheDemo) {
+  struct Case {
+    const char* what;
+    bool viewedDemo;
+    bool demoModeShown;
+    int misses;
+    bool helped;
+  };
+  const Case cases[] = {{"the second miss, worth two stars from then", false, true, 2, true},
+                        {"the first miss: still three stars", false, true, 1, false},
+                        {"a demo was watched once", true, true, 2, false},
+                        {"no demo button to point at", false, false, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prefs::SetInt(Prefs::IS_VIEWED_DEMO, c.viewedDemo ? 1 : 0);
+    Attack* stage = Play(0);
+    ASSERT_EQ(stage->ThreeStarTryies, 1);
+    engine::Node* help = GameSupport::Find(GameSupport::OBJECT_HELP_TEXT);
+    ASSERT_NE(help, nullptr);
+    ASSERT_FALSE(help->ActiveSelf());
+    GameSupport::Find(GameSupport::OBJECT_DEMO_MODE)->SetActive(c.demoModeShown);
+    for (int i = 0; i < c.misses; ++i) Miss(stage);
+    EXPECT_EQ(stage->CurrentTry(), c.misses + 1);  // the tries go on either way
+    EXPECT_EQ(help->ActiveSelf(), c.helped);
+  }
 }
 
 TEST_F(StageRoadTest, StopsAreCountedOncePerTryAndNotAfterAGoal) {
@@ -470,6 +499,16 @@ TEST_F(ShippedStagesTest, EveryDemoScores) {
   const std::string report = out.str();
   EXPECT_NE(report.find("1. Stage 1: goal, 1 try"), std::string::npos) << report;
   EXPECT_NE(report.find("3. Stage 3: goal, 2 tries"), std::string::npos) << report;  // its first shot falls in the hole
+}
+
+TEST_F(ShippedStagesTest, TheVerifierFailsWhenADemoDoesNotScore) {
+  engine::RegisterType<IconProbe>();
+  engine::RegisterType<TrailProbe>();
+  std::ostringstream out;
+  // The fixture list: a demo that misses, then scores; and a stage with no demo at all.
+  EXPECT_EQ(VerifyStages(out, RR_TEST_FIXTURES "/gameplay"), 1);
+  EXPECT_THAT(out.str(), testing::MatchesRegex("1\\. Stage 4: goal, 2 tries, [0-9]+\\.[0-9]{2} s\n"
+                                               "2\\. Stage 7: no outcome, 1 try, 120\\.[0-9]{2} s\n"));
 }
 
 // The demo's scoring shot, mirrored as the stage was, scores in every mirroring.
