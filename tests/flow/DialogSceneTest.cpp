@@ -96,7 +96,9 @@ class DialogSceneTest : public ::testing::Test {
 // What the content of the game scene binds, pressed as a person would, half a second before
 // the controller acts.
 TEST_F(DialogSceneTest, EveryStageEndAndPauseButtonLeadsWhereItSays) {
-  enum Opening { Cleared, Failed, Paused, PausedInDemo };
+  // How the dialog came up: the stages mode's outcomes, a pause in each kind of game, and a
+  // series screen between the stages of a tournament (shown here as the controller would).
+  enum Opening { Cleared, Failed, Paused, PausedInDemo, PausedInTournament, PausedInLegendaryGame, InTournament };
   struct Case {
     const char* dialog;
     Opening opening;
@@ -120,17 +122,49 @@ TEST_F(DialogSceneTest, EveryStageEndAndPauseButtonLeadsWhereItSays) {
        AppState::StageStart, 1},
       {GameSupport::OBJECT_PAUSE_DIALOG, PausedInDemo, "Panel/Pause Buttons Demo/Stages", AppState::StageSelection,
        -1},
+      {GameSupport::OBJECT_PAUSE_DIALOG, PausedInTournament, "Panel/Pause Buttons Tournament/Tournament",
+       AppState::Playoffs, -1},
+      {GameSupport::OBJECT_PAUSE_DIALOG, PausedInTournament, "Panel/Pause Buttons Tournament/Main Menu",
+       AppState::MainMenu, -1},
+      {GameSupport::OBJECT_PAUSE_DIALOG, PausedInLegendaryGame,
+       "Panel/Pause Buttons Legendary Game/Legendary games", AppState::GameSelection, -1},
+      {GameSupport::OBJECT_SERIES_INTERMEDIATE_DIALOG, InTournament, "Panel/Next", AppState::StageStart, -1},
+      {GameSupport::OBJECT_SERIES_INTERMEDIATE_DIALOG, InTournament, "Panel/Main Menu", AppState::MainMenu, -1},
+      {GameSupport::OBJECT_SERIES_FINAL_DIALOG, InTournament, "Panel/Next", AppState::Playoffs, -1},
+      {GameSupport::OBJECT_SERIES_FINAL_DIALOG, InTournament, "Panel/Main Menu", AppState::MainMenu, -1},
   };
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.dialog) + " " + c.button);
-    PlayStage(1);
-    if (c.opening == PausedInDemo) {
-      gm->GoToState(AppState::StageDemo, true, 0);
-      Run(0.1);
+    switch (c.opening) {
+      case PausedInTournament:
+      case InTournament:
+        gm->GoToState(AppState::Playoffs, true, 0);
+        Run(0.1);
+        gm->GoToState(AppState::Game, true, 0);
+        Run(0.1);
+        break;
+      case PausedInLegendaryGame:
+        gm->GoToState(AppState::GameSelection, true, 0);
+        Run(0.1);
+        gm->GoToState(AppState::GameForCommand1, true, 0);
+        Run(0.1);
+        break;
+      default:
+        PlayStage(1);
     }
-    if (c.opening == Paused || c.opening == PausedInDemo) gm->Pause();
-    else gm->GoToState(c.opening == Cleared ? AppState::StageClear : AppState::StageFailed, true, 0);
+    ASSERT_NE(StageGame(), nullptr);
+    switch (c.opening) {
+      case Cleared: gm->GoToState(AppState::StageClear, true, 0); break;
+      case Failed: gm->GoToState(AppState::StageFailed, true, 0); break;
+      case InTournament: GameSupport::Find(c.dialog)->SetActive(true); break;
+      case PausedInDemo:
+        gm->GoToState(AppState::StageDemo, true, 0);
+        Run(0.1);
+        gm->Pause();
+        break;
+      default: gm->Pause();
+    }
     ASSERT_TRUE(GameSupport::Find(c.dialog)->ActiveSelf());
     engine::Ref<engine::Node> stage = StageGame()->GetNode();
 
