@@ -299,6 +299,27 @@ TEST_F(DialogSceneTest, TheWinDialogFillsAsManyStarsAsTheStateSays) {
   EXPECT_EQ(TextOf(InDialog(GameSupport::OBJECT_WIN_DIALOG, "Panel/Title")), "STAGE CLEAR!");
 }
 
+// The bonus line comes with the close-up on the figure, not with the dialog.
+TEST_F(DialogSceneTest, AFoundBonusShowsItsLineOnTheWinDialogAfterTheCloseUp) {
+  Start();
+  PlayStage(0);
+  gm->FindBonus();
+  gm->GoToState(AppState::StageClear, true, 0);
+  engine::Node* bonus = InDialog(GameSupport::OBJECT_WIN_DIALOG, "Panel/Bonus");
+  ASSERT_NE(bonus, nullptr);
+  Run(0.9);
+  EXPECT_FALSE(bonus->ActiveSelf());
+  Run(1.0);
+  EXPECT_TRUE(bonus->ActiveSelf());
+  EXPECT_FLOAT_EQ(bonus->LocalScale().x, 1);
+  EXPECT_EQ(TextOf(bonus), "BONUS!");
+
+  PlayStage(0);  // no bonus: the line stays hidden
+  gm->GoToState(AppState::StageClear, true, 0);
+  Run(2);
+  EXPECT_FALSE(InDialog(GameSupport::OBJECT_WIN_DIALOG, "Panel/Bonus")->ActiveSelf());
+}
+
 TEST_F(DialogSceneTest, TextsFollowTheSystemLanguageInCapitals) {
   struct Case {
     const char* system;
