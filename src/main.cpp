@@ -115,7 +115,12 @@ void GoToRequestedState(engine::SdlApp& sdl, rr::Application& app, rr::AppState 
     sdl.Advance(app.World(), 0.1);
     gm->GoToState(rr::AppState::Game, true, stage);
     sdl.Advance(app.World(), 0.1);
-    if (outcome) gm->GoToState(state, true, 0);
+    // A win is played for real, by the stage's demo up to its goal; a loss is declared.
+    if (state == rr::AppState::StageClear) {
+      gm->GoToState(rr::AppState::StageDemo, true, 0);
+      for (double t = 0; t < 60 && gm->GetState() != state; t += 0.5) sdl.Advance(app.World(), 0.5);
+    }
+    if (outcome && gm->GetState() != state) gm->GoToState(state, true, 0);
   } else if (state != rr::AppState::MainMenu) {
     gm->GoToState(state, true, 0);
   }

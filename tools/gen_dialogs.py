@@ -23,6 +23,9 @@ import sys
 UI_DARK = "#173A63"
 PANEL = "#1B2A3AF2"
 BACKDROP = "#0A121C66"
+# The stage-end screens take the rink's taps without dimming it: the figure brought forward
+# celebrates above their card in full colour.
+CLEAR = "#0A121C00"
 GOLD = "#FFD54A"
 WHITE = "#FFFFFF"
 SOFT = "#C9D6E6"
@@ -123,7 +126,7 @@ def right(y):
     return rect((NARROW / 2 + BUTTON_GAP / 2, y), (NARROW, BUTTON_HEIGHT))
 
 
-def screen(name, panel_node, extra_components=(), screen_type="ScreenDialog", screen_fields=None):
+def screen(name, panel_node, extra_components=(), screen_type="ScreenDialog", screen_fields=None, backdrop=CLEAR):
     """A full-screen stage-end or pause screen: a dimmed backdrop that takes the taps meant for
     the rink, and the card."""
     fields = {"type": screen_type}
@@ -132,7 +135,7 @@ def screen(name, panel_node, extra_components=(), screen_type="ScreenDialog", sc
     fields.update(screen_fields or {})
     return node(name,
                 [stretch(), fields] + list(extra_components),
-                [node("Backdrop", [stretch(), image(BACKDROP, raycast=True)]), panel_node], active=False)
+                [node("Backdrop", [stretch(), image(backdrop, raycast=True)]), panel_node], active=False)
 
 
 def screen_call(dialog, method, component="ScreenDialog"):
@@ -253,7 +256,7 @@ def pause_dialog():
     fields = {"StageNumber": name + "/Panel/Stage Number",
               "ChallengeText": name + "/Panel/Challenge Caption",
               "Challenge": name + "/Panel/Challenge Name"}
-    return screen(name, p, screen_type="PauseDialog", screen_fields=fields)
+    return screen(name, p, screen_type="PauseDialog", screen_fields=fields, backdrop=BACKDROP)
 
 
 # --- the hint dialogs and the manager that shows them ---
