@@ -79,27 +79,27 @@ def text(value, size, color=WHITE, bold=False, alignment="MiddleCenter"):
     return {"type": "Text", "Text": value, "FontSize": size, "Color": color, "Bold": bold, "Alignment": alignment}
 
 
-def label(name, key, layout, size, color=WHITE, bold=False, code=None, active=True):
+def label(name, key, layout, size, color=WHITE, bold=False, code=None, active=True, alignment="MiddleCenter"):
     """A translated text: by its message code, or by its own text as the key."""
     localizator = {"type": "Localizator"}
     if code:
         localizator["Code"] = code
-    return node(name, [layout, text(key, size, color, bold), localizator], active=active)
+    return node(name, [layout, text(key, size, color, bold, alignment), localizator], active=active)
 
 
-def plain_text(name, value, layout, size, color=WHITE, bold=False, active=True):
+def plain_text(name, value, layout, size, color=WHITE, bold=False, active=True, alignment="MiddleCenter"):
     """A text the game writes itself (a stage number, a series message)."""
-    return node(name, [layout, text(value, size, color, bold)], active=active)
+    return node(name, [layout, text(value, size, color, bold, alignment)], active=active)
 
 
 def call(target, component, method):
     return {"Target": target, "Component": component, "Method": method}
 
 
-def button(name, key, layout, on_click, code=None, extra=()):
+def button(name, key, layout, on_click, code=None):
     # Stretched to the row: the labels differ in length from one language to the other.
     return node(name, [layout, image(sprite="Button", raycast=True, keep_aspect=False),
-                       {"type": "Button", "OnClick": on_click}] + list(extra),
+                       {"type": "Button", "OnClick": on_click}],
                 [label("Label", key, stretch(), LABEL_SIZE, bold=True, code=code)])
 
 
@@ -230,29 +230,24 @@ def pause_dialog():
             main_menu(3),
         ]),
         button_set("Pause Buttons Legendary Game", [set_row(1, "Legendary games", "GameLobby"), main_menu(2)]),
-        button_set("Pause Buttons Tournament", [
-            button("Tournament", "TOURNAMENT", wide(row_y(first_row, 1)), screen_call(name, "GameLobby", "PauseDialog"),
-                   code="Tournament"),
-            main_menu(2),
-        ]),
+        button_set("Pause Buttons Tournament", [set_row(1, "TOURNAMENT", "GameLobby", code="Tournament"), main_menu(2)]),
         button_set("Pause Buttons Demo", [
             set_row(1, "Play it yourself", "StartNextStage"),
             set_row(2, "Stages", "GameLobby"),
             main_menu(3),
         ]),
     ]
+    # The caption ends where the number starts, either side of the middle.
     p = panel((920, h), (0, 0), [
         title("Pause", top),
-        label("Stage Caption", "Stage", rect((-20, top - 280), (400, 90), pivot=(1, 0.5)), 60, SOFT, bold=True),
-        plain_text("Stage Number", "000", rect((20, top - 280), (400, 90), pivot=(0, 0.5)), 60, WHITE, bold=True),
+        label("Stage Caption", "Stage", rect((-20, top - 280), (400, 90), pivot=(1, 0.5)), 60, SOFT, bold=True,
+              alignment="MiddleRight"),
+        plain_text("Stage Number", "000", rect((20, top - 280), (400, 90), pivot=(0, 0.5)), 60, WHITE, bold=True,
+                   alignment="MiddleLeft"),
         label("Challenge Caption", "Challenge", rect((0, top - 365), (860, 70)), 44, SOFT, active=False),
         plain_text("Challenge Name", "", rect((0, top - 430), (860, 70)), 50, GOLD, bold=True, active=False),
         resume,
     ] + sets)
-    # Captions hang off the middle: the caption ends where the number starts.
-    for child in p["children"]:
-        if child["name"] in ("Stage Caption", "Stage Number"):
-            child["components"][1]["Alignment"] = "MiddleRight" if child["name"] == "Stage Caption" else "MiddleLeft"
     fields = {"StageNumber": name + "/Panel/Stage Number",
               "ChallengeText": name + "/Panel/Challenge Caption",
               "Challenge": name + "/Panel/Challenge Name"}
