@@ -203,4 +203,25 @@ TEST_F(PlayStageTest, ALetGoNearTheCentreShootsNothingAndKeepsTheJoystick) {
   EXPECT_EQ(Played("[hit]"), 0);
 }
 
+TEST_F(PlayStageTest, TheDemoButtonReplaysTheStageWithItsRecordedShotAndNoJoystick) {
+  Attack* stage = PlayFirstStage(0.3);
+  ASSERT_NE(stage, nullptr);
+  engine::Node* button = GameSupport::Find(GameSupport::OBJECT_DEMO_MODE);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->ActiveInHierarchy());
+  const engine::Vec2 at = button->GetComponent<engine::RectTransform>()->ScreenRect(Viewport()).Center();
+  Pointer(engine::PointerPhase::Down, at);
+  Pointer(engine::PointerPhase::Up, at);
+  Advance(0.8);
+  EXPECT_TRUE(gm->IsDemo);
+  Attack* demo = dynamic_cast<Attack*>(Game::InstanceIfAny());
+  ASSERT_NE(demo, nullptr);
+  engine::Node* label = GameSupport::Find(GameSupport::OBJECT_DEMO);
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->ActiveSelf());
+  Advance(4);
+  EXPECT_EQ(Joystick(), nullptr);
+  EXPECT_TRUE(demo->IsGoal);
+}
+
 }  // namespace
