@@ -19,6 +19,14 @@ engine::Vec2 WorldAnchor::CanvasPointOf(const engine::Camera& camera, engine::Ve
   return canvas.ToCanvas(screen, reference);
 }
 
+void WorldAnchor::Awake() {
+  // Out of sight until placed: a copy made during a frame is drawn before it first runs.
+  if (auto* rect = GetComponent<engine::RectTransform>()) {
+    rect->AnchorMin = rect->AnchorMax = {0, 0};
+    rect->AnchoredPosition = {-1e5f, -1e5f};
+  }
+}
+
 void WorldAnchor::Start() { Place(); }
 
 void WorldAnchor::LateUpdate() { Place(); }

@@ -22,6 +22,7 @@ class WorldAnchor : public engine::Component {
   // Canvas point of a world point seen through a camera (canvas units, y up).
   static engine::Vec2 CanvasPointOf(const engine::Camera& camera, engine::Vec3 world);
 
+  void Awake() override;
   void Start() override;
   void LateUpdate() override;
   // Moves the rectangle's pivot onto the world point now.

@@ -124,9 +124,11 @@ TEST(WorldAnchor, KeepsTheControlOverItsRinkPointAsTheCameraMoves) {
   rect->SizeDelta = {300, 300};
   auto* anchor = stick->AddComponent<WorldAnchor>();
   stick->SetPosition({2, -4, 0});
+  engine::Vec2 centre = rect->CanvasRect().Center();
+  EXPECT_FALSE(canvas->GetComponent<engine::Canvas>()->RootRect().Contains(centre)) << "not in sight before it is placed";
 
   anchor->Place();
-  engine::Vec2 centre = rect->CanvasRect().Center();
+  centre = rect->CanvasRect().Center();
   EXPECT_NEAR(centre.x, 540 + 2 * 120, 0.01);
   EXPECT_NEAR(centre.y, 960 - 4 * 120, 0.01);
 
