@@ -26,6 +26,7 @@
 #include "teams/CommandManager.h"
 #include "level/Blink.h"
 #include "level/SoundOnBang.h"
+#include "ui/MenuTypes.h"
 #include "ui/PuckIcon.h"
 #include "ui/WorldAnchor.h"
 #include "teams/ShadowColorController.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes() {
   RegisterType<Puck>();
   RegisterPuckTypes();
   RegisterStageTypes();
+  RegisterMenuTypes();
   RegisterType<AppSettings>();
   RegisterType<DataLists>();
   RegisterLocalizationTypes();

@@ -365,17 +365,19 @@ def render(content):
     return json.dumps(content, indent=2, ensure_ascii=False) + "\n"
 
 
-def write(root):
-    for path, content in files().items():
+def write(root, produced=None):
+    """Writes `produced` (path: content; the dialogs by default) under `root`."""
+    for path, content in (produced or files()).items():
         full = os.path.join(root, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
             f.write(render(content))
 
 
-def check(root):
+def check(root, produced=None, what="dialog templates"):
+    """Compares `produced` (the dialogs by default) with the files under `root`."""
     status = 0
-    for path, content in files().items():
+    for path, content in (produced or files()).items():
         full = os.path.join(root, path)
         try:
             with open(full, encoding="utf-8") as f:
@@ -388,7 +390,7 @@ def check(root):
             print("differs: assets/" + path)
             status = 1
     if status == 0:
-        print("dialog templates match")
+        print(what + " match")
     return status
 
 

@@ -22,6 +22,7 @@
 #include "engine/physics/RigidBody2D.h"
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
+#include "gameplay/BootedApp.h"
 #include "gameplay/Player.h"
 #include "gameplay/StageTypes.h"
 #include "gameplay/StageVerifier.h"
@@ -83,20 +84,12 @@ class StageRoadTest : public ::testing::Test {
     engine::RegisterType<TrailProbe>();
   }
   void SetUp() override {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("rr-stage-road-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
-    app = std::make_unique<Application>(ApplicationOptions{RR_TEST_FIXTURES "/gameplay", dataDir});
-    app->Boot();
-    Run(0.1);
-    gm = GameManager::Instance();
+    booted = std::make_unique<rr_test::BootedApp>(RR_TEST_FIXTURES "/gameplay", "rr-stage-road-");
+    app = booted->app.get();
+    gm = booted->gm;
     ASSERT_NE(gm, nullptr);
   }
-  void TearDown() override {
-    app.reset();
-    std::filesystem::remove_all(dataDir);
-  }
+  void TearDown() override { booted.reset(); }
   void Run(double seconds) { app->RunHeadless(seconds); }
 
   // Chooses the stage at `position` from the list: the first try has started on return.
@@ -141,8 +134,8 @@ class StageRoadTest : public ::testing::Test {
   }
   int StoredStars(int stageNumber) { return Prefs::GetInt(Prefs::Format(Prefs::STAGE_STARS, std::to_string(stageNumber)), -1); }
 
-  std::filesystem::path dataDir;
-  std::unique_ptr<Application> app;
+  std::unique_ptr<rr_test::BootedApp> booted;
+  Application* app = nullptr;
   GameManager* gm = nullptr;
 };
 

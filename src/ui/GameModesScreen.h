@@ -1,0 +1,19 @@
+#pragma once
+// The game modes: the stages, the tournament and the legendary games.
+#include "ui/MenuScreen.h"
+
+namespace rr {
+
+class GameModesScreen : public MenuScreen {
+  RR_OBJECT(GameModesScreen, MenuScreen)
+
+ public:
+  static void Reflect(engine::Fields<GameModesScreen>& f);
+
+  void Back();
+  void Stages();
+  void Playoff();
+  void LegendaryGames();
+};
+
+}  // namespace rr

@@ -1,0 +1,19 @@
+#include "ui/MenuTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "ui/GameModesScreen.h"
+#include "ui/MainMenuScreen.h"
+#include "ui/StageBlock.h"
+#include "ui/StageSelectionScreen.h"
+
+namespace rr {
+
+void RegisterMenuTypes() {
+  engine::RegisterType<MenuScreen>();
+  engine::RegisterType<MainMenuScreen>();
+  engine::RegisterType<GameModesScreen>();
+  engine::RegisterType<StageSelectionScreen>();
+  engine::RegisterType<StageBlock>();
+}
+
+}  // namespace rr

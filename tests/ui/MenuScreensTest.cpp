@@ -1,0 +1,189 @@
+// The menus on the way to a stage: the shipped main menu, game modes and stage list lead a fresh
+// start to a stage; the remote link button; the stage blocks filled from the stage list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Application.h"
+#include "config/AppSettings.h"
+#include "config/RemoteConfig.h"
+#include "core/Prefs.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "flow/GameManager.h"
+#include "gameplay/BootedApp.h"
+#include "gameplay/Game.h"
+#include "ui/StageBlock.h"
+#include "ui/StageSelectionScreen.h"
+
+using namespace rr;
+
+namespace {
+
+class MenuScreensTest : public ::testing::Test {
+ protected:
+  void Start(const std::filesystem::path& assets = {}) {
+    booted = std::make_unique<rr_test::BootedApp>(assets, "rr-menus-");
+    app = booted->app.get();
+    gm = booted->gm;
+    ASSERT_NE(gm, nullptr);
+  }
+  void TearDown() override {
+    booted.reset();
+    RemoteConfig::Reset();
+  }
+  void Run(double seconds) { app->RunHeadless(seconds); }
+  engine::Node* Find(const std::string& path) { return app->World().FindNode(path); }
+  // Taps the button at `path` and lets the next scene load.
+  void Press(const std::string& path) {
+    engine::Node* node = Find(path);
+    ASSERT_NE(node, nullptr) << path;
+    ASSERT_TRUE(node->ActiveInHierarchy()) << path;
+    ASSERT_NE(node->GetComponent<engine::Button>(), nullptr) << path;
+    node->GetComponent<engine::Button>()->Click();
+    Run(0.1);
+  }
+  std::string TextAt(const std::string& path) {
+    engine::Node* node = Find(path);
+    auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+    return text ? text->GetText() : "(no text)";
+  }
+
+  std::unique_ptr<rr_test::BootedApp> booted;
+  Application* app = nullptr;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(MenuScreensTest, AFreshStartReachesEveryStageThroughTheMenusAndComesBack) {
+  Start();
+  ASSERT_EQ(gm->GetState(), AppState::MainMenu);
+  EXPECT_EQ(TextAt("MainMenu/Canvas/Menu/Play/Label"), "PLAY");
+  EXPECT_FALSE(Find("MainMenu/Canvas/Menu/NFT Link")->ActiveSelf());
+
+  Press("MainMenu/Canvas/Menu/Play");
+  EXPECT_EQ(gm->GetState(), AppState::GameModes);
+  Press("GameModes/Canvas/Back");
+  EXPECT_EQ(gm->GetState(), AppState::MainMenu);
+  Press("MainMenu/Canvas/Menu/Play");
+  Press("GameModes/Canvas/Modes/Stages");
+  EXPECT_EQ(gm->GetState(), AppState::StageSelection);
+  Press("StageSelection/Canvas/Screen/Back");
+  EXPECT_EQ(gm->GetState(), AppState::GameModes);
+
+  for (int stage = 1; stage <= 3; ++stage) {
+    SCOPED_TRACE(stage);
+    Press("GameModes/Canvas/Modes/Stages");
+    const std::string block = "StageSelection/Canvas/Screen/Stages/Stage " + std::to_string(stage);
+    EXPECT_EQ(TextAt(block + "/Number"), std::to_string(stage));
+    EXPECT_FALSE(Find("StageSelection/Canvas/Screen/Stages/Stage 4")->ActiveSelf());  // only three stages ship
+    Press(block);
+    Game* game = Game::InstanceIfAny();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetNode()->Name(), "Stage " + std::to_string(stage));
+    EXPECT_EQ(game->CurrentTry(), 1);
+    gm->GoToState(AppState::GameModes, true, 0);
+    Run(0.1);
+  }
+}
+
+TEST_F(MenuScreensTest, TheLinkButtonShowsItsRemoteCaptionOnlyWhenAllowedAndFetched) {
+  struct Case {
+    const char* what;
+    bool allowed;
+    bool fetched;
+    const char* remote;  // the caption for English, or null when not set
+    bool shown;
+    const char* caption;
+  };
+  const Case cases[] = {{"allowed and fetched", true, true, "our cards", true, "OUR CARDS"},
+                        {"an empty caption still shows the button", true, true, nullptr, true, ""},
+                        {"not allowed", false, true, "our cards", false, ""},
+                        {"not fetched yet", true, false, "our cards", false, ""}};
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoteConfig::Reset();
+    if (c.fetched) {
+      std::map<std::string, std::string> values;
+      if (c.remote) values["NFT_LINK_TEXT_EN_EN"] = c.remote;
+      RemoteConfig::Activate(values);
+    }
+    AppSettings::GetSettings()->IsShowNFTLink = c.allowed;
+    gm->GoToState(AppState::MainMenu, true, 0);
+    Run(0.1);
+    engine::Node* link = Find("MainMenu/Canvas/Menu/NFT Link");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->ActiveSelf(), c.shown);
+    EXPECT_EQ(link->GetComponent<engine::Text>()->GetText(), c.caption);
+    const float column = Find("MainMenu/Canvas/Menu")->GetComponent<engine::RectTransform>()->SizeDelta.y;
+    const float button = link->GetComponent<engine::RectTransform>()->SizeDelta.y;
+    const float play = Find("MainMenu/Canvas/Menu/Play")->GetComponent<engine::RectTransform>()->SizeDelta.y;
+    EXPECT_EQ(column, c.shown ? play + button : play);  // room for the extra button, below Play
+  }
+}
+
+// A stage block as the stage list authors it: its number, three star slots and a bonus mark.
+engine::Node* AddBlock(engine::Node* parent, const std::string& name, int starSlots) {
+  engine::Node* node = parent->CreateChild(name);
+  auto* block = node->AddComponent<StageBlock>();
+  block->Text = node->CreateChild("Number")->AddComponent<engine::Text>();
+  engine::Node* stars = node->CreateChild("Stars");
+  for (int i = 0; i < starSlots; ++i) stars->CreateChild("Slot")->CreateChild("Star")->SetLocalScale({0, 0, 1});
+  block->Stars = stars;
+  engine::Node* bonus = node->CreateChild("Bonus");
+  bonus->SetActive(false);
+  block->Bonus = bonus;
+  return node;
+}
+
+// The fixture's list holds "Stage 4" and "Stage 7": the blocks count 1, 2 and start positions 0,
+// 1, while the progress they show is saved under 4 and 7.
+TEST_F(MenuScreensTest, StageBlocksFollowTheListAndShowTheProgressSavedUnderEachTemplatesNumber) {
+  Start(RR_TEST_FIXTURES "/gameplay");
+  gm->GoToState(AppState::StageSelection, true, 0);  // the fixture's stage list scene is bare
+  Run(0.1);
+  Prefs::SetInt(Prefs::Format(Prefs::STAGE_STARS, "4"), 2);
+  Prefs::SetBool(Prefs::Format(Prefs::STAGE_BONUS, "4"), true);
+  Prefs::SetInt(Prefs::Format(Prefs::STAGE_STARS, "7"), 5);
+  Prefs::SetInt(Prefs::Format(Prefs::STAGE_STARS, "1"), 3);  // position 0's number: never shown
+
+  auto list = std::make_unique<engine::Node>("Stage List");
+  engine::Node* blocks = list->CreateChild("Blocks");
+  AddBlock(blocks, "First", 3);
+  AddBlock(blocks, "Second", 3);
+  AddBlock(blocks, "Spare", 3);
+  list->AddComponent<StageSelectionScreen>()->Stages = blocks;
+  auto oddList = std::make_unique<engine::Node>("Odd List");
+  AddBlock(oddList.get(), "Two Slots", 2);
+  oddList->AddComponent<StageSelectionScreen>()->Stages = oddList.get();
+
+  engine::Node* shown = app->World().Instantiate(*list);
+  auto star = [&](const char* block, int slot) {
+    return shown->Find(std::string("Blocks/") + block + "/Stars")->Children()[slot]->FindChild("Star")->LocalScale();
+  };
+  const engine::Vec3 earned{1, 1, 0}, authored{0, 0, 1};
+  EXPECT_EQ(shown->Find("Blocks/First/Number")->GetComponent<engine::Text>()->GetText(), "1");
+  EXPECT_EQ(star("First", 0), earned);
+  EXPECT_EQ(star("First", 1), earned);
+  EXPECT_EQ(star("First", 2), authored);
+  EXPECT_TRUE(shown->Find("Blocks/First/Bonus")->ActiveSelf());
+  EXPECT_EQ(shown->Find("Blocks/Second/Number")->GetComponent<engine::Text>()->GetText(), "2");
+  for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(star("Second", slot), earned);  // five saved: three shown
+  EXPECT_FALSE(shown->Find("Blocks/Second/Bonus")->ActiveSelf());
+  EXPECT_FALSE(shown->Find("Blocks/Spare")->ActiveSelf());  // more blocks than stages
+
+  engine::Node* odd = app->World().Instantiate(*oddList);
+  for (engine::Node* slot : odd->Find("Two Slots/Stars")->Children())
+    EXPECT_EQ(slot->FindChild("Star")->LocalScale(), authored);  // not three slots: no stars at all
+
+  shown->Find("Blocks/Second")->GetComponent<StageBlock>()->Click();
+  EXPECT_EQ(gm->GetState(), AppState::StageStart);
+  EXPECT_EQ(gm->GetStage(), 1);  // the second position of the list: "Stage 7"
+}
+
+}  // namespace
