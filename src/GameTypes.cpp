@@ -23,6 +23,7 @@
 #include "gameplay/SetLosingVariant.h"
 #include "gameplay/SetStayVariant.h"
 #include "gameplay/StageTypes.h"
+#include "level/MovementInfo.h"
 #include "teams/CommandManager.h"
 #include "level/Blink.h"
 #include "level/SoundOnBang.h"
@@ -49,6 +50,7 @@ void RegisterGameTypes() {
   RegisterType<GameSupport>();
   RegisterType<Game>();
   RegisterType<Player>();
+  RegisterType<MovementInfo>();
   engine::RegisterStateMachineBehaviour<SetHittedVariant>("SetHittedVariant");
   engine::RegisterStateMachineBehaviour<SetLosingVariant>("SetLosingVariant");
   engine::RegisterStateMachineBehaviour<SetStayVariant>("SetStayVariant");
