@@ -833,7 +833,8 @@ def tear_controller():
 
 # ================================================================ templates
 
-ORDER = {"Corner": 18, "Body Shadow": 19, "Skates": 20, "Pads": 20, "Stick": 21, "Sweater": 23, "Print": 24,
+# The markers, the shadow, the skates and the stick lie on the ice under the puck (10); the rest is above it.
+ORDER = {"Corner": 4, "Body Shadow": 5, "Skates": 6, "Pads": 6, "Stick": 7, "Sweater": 23, "Print": 24,
          "Helmet Shadow": 25, "Head Skin": 26, "Head Skin Shadow": 27, "Helmet": 28, "Eye": 29, "Tear": 30,
          "Gloves": 31, "Blocker": 31, "Glove": 31}
 
