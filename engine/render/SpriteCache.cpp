@@ -258,6 +258,7 @@ void SpriteCache::Release(Entry& e) {
   e.tex = {};
   e.variants.clear();
   e.pixels = nullptr;
+  e.svg.clear();
 }
 
 void SpriteCache::Clear() {
@@ -365,24 +366,105 @@ const SwapPalette* SpriteCache::Palette(const Texture2D* swap) {
   return e.any ? &e.palette : nullptr;
 }
 
-bool SpriteCache::NeedsPixels(const Entry& e, const Texture2D* swap) { return !e.pixels && Palette(swap); }
+namespace {
+
+// A palette an SVG can take in its colours: every set entry opaque.
+bool SvgCanTake(const SwapPalette* palette, const std::string& svg) {
+  return palette && !palette->translucent && !svg.empty();
+}
+
+}  // namespace
+
+bool SpriteCache::NeedsPixels(const Entry& e, const Texture2D* swap) {
+  const SwapPalette* palette = Palette(swap);
+  return !e.pixels && palette && !SvgCanTake(palette, e.svg);
+}
+
+std::string SvgWithPalette(const std::string& text, const SwapPalette& palette) {
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; };
+  auto entryHex = [&](int red) {
+    static const char* digits = "0123456789abcdef";
+    const uint32_t c = palette.argb[red];
+    std::string out = "#";
+    for (int shift : {20, 16, 12, 8, 4, 0}) out += digits[(c >> shift) & 0xF];
+    return out;
+  };
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '#') {
+      // #RRGGBB or #RGB standing alone; "url(#id)" and "href="#id"" name elements.
+      size_t n = 0;
+      while (i + 1 + n < text.size() && hex(text[i + 1 + n]) >= 0) ++n;
+      const bool alone = i + 1 + n >= text.size() || !isWordChar(text[i + 1 + n]);
+      const bool reference = (i >= 4 && text.compare(i - 4, 4, "url(") == 0) ||
+                             (i >= 1 && (text[i - 1] == '"' || text[i - 1] == '\'') && i >= 6 &&
+                              text.compare(i - 6, 5, "href=") == 0);
+      if (alone && !reference && (n == 6 || n == 3)) {
+        const int red = n == 6 ? hex(text[i + 1]) * 16 + hex(text[i + 2]) : hex(text[i + 1]) * 17;
+        if (palette.set[red]) {
+          out += entryHex(red);
+          i += 1 + n;
+          continue;
+        }
+      }
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == 'r' && text.compare(i, 4, "rgb(") == 0 && (i == 0 || !isWordChar(text[i - 1]))) {
+      // rgb(r, g, b) with whole numbers.
+      const size_t close = text.find(')', i);
+      if (close != std::string::npos) {
+        int r = -1;
+        char* end = nullptr;
+        const std::string inside = text.substr(i + 4, close - i - 4);
+        const long v = std::strtol(inside.c_str(), &end, 10);
+        if (end != inside.c_str() && *end != '%' && *end != '.' && v >= 0 && v <= 255) r = static_cast<int>(v);
+        if (r >= 0 && palette.set[r]) {
+          out += entryHex(r);
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
 
 SpriteTexture SpriteCache::Variant(Entry& e, SDL_Color tint, const Texture2D* swap) {
   const SwapPalette* palette = Palette(swap);
   VariantKey key;
   if (bakeTints_) key.tint = (static_cast<uint32_t>(tint.a) << 24) | (tint.r << 16) | (tint.g << 8) | tint.b;
   if (palette) key.table = swap->Id(), key.tableVersion = swap->Version();
-  if ((key.tint == 0xFFFFFFFFu && !palette) || !e.pixels) return e.tex;
+  const bool fromSvg = SvgCanTake(palette, e.svg);
+  if ((key.tint == 0xFFFFFFFFu && !palette) || (!e.pixels && !fromSvg) || !e.tex.texture) return e.tex;
   for (size_t i = 0; i < e.variants.size(); ++i)
     if (e.variants[i].first == key) {
       if (i > 0) std::swap(e.variants[i], e.variants[0]);
       return e.variants[0].second;
     }
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(e.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* copy = nullptr;
+  if (fromSvg) {
+    if (SDL_Surface* raw = RasteriseSurface("(recoloured)", SvgWithPalette(e.svg, *palette), e.tex.width, e.tex.height)) {
+      copy = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(raw);
+      if (copy) CloseSeams(copy);
+    }
+  } else {
+    copy = SDL_ConvertSurfaceFormat(e.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (copy && palette) palette->Apply(copy);
+  }
   if (!copy) return e.tex;
   ++variantsMade_;
-  // The table reads the picture's own colours, so it goes before the tint.
-  if (palette) palette->Apply(copy);
+  // The table reads the picture's own colours, so it went before the tint.
   if (key.tint != 0xFFFFFFFFu) {
     for (int y = 0; y < copy->h; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
@@ -421,15 +503,22 @@ SpriteTexture SpriteCache::Variant(Entry& e, SDL_Color tint, const Texture2D* sw
   return t;
 }
 
-void SpriteCache::Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into) {
+SDL_Surface* SpriteCache::RasteriseSurface(const std::string& name, const std::string& svg, int width, int height) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
   if (rw) SDL_RWclose(rw);
   if (!surface) {
     LogWarning("Sprite '" + name + "' did not rasterise: " + IMG_GetError());
-    return;
+    return nullptr;
   }
   ++rasterisations_;
+  return surface;
+}
+
+void SpriteCache::Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into) {
+  into->svg = svg;
+  SDL_Surface* surface = RasteriseSurface(name, svg, width, height);
+  if (!surface) return;
   Upload(surface, into);
   SDL_FreeSurface(surface);
 }
@@ -461,7 +550,8 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
   auto it = textures_.find(key);
   if (it == textures_.end()) {
     Entry& e = textures_[key];
-    e.keepPixels = Palette(swap) != nullptr;
+    const SwapPalette* palette = Palette(swap);
+    e.keepPixels = palette && palette->translucent;
     Rasterise(name, SvgAtSize(s.svgText, w, h), w, h, &e);
     e.lastUsed = frame_;
     return Variant(e, tint, swap);
@@ -507,7 +597,8 @@ SpriteTexture SpriteCache::GetTurned(const std::string& name, int w, int h, int 
   const std::string svg = SvgTransformed(s.svgText, w, h, unit(rightDegrees), unit(downDegrees), &bw, &bh);
   Entry& e = turned_[key];
   Release(e);
-  e.keepPixels = e.keepPixels || Palette(swap) != nullptr;
+  const SwapPalette* palette = Palette(swap);
+  e.keepPixels = e.keepPixels || (palette && palette->translucent);
   e.lastUsed = frame_;
   if (!svg.empty()) Rasterise(name, svg, bw, bh, &e);
   return Variant(e, tint, swap);

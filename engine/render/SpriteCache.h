@@ -6,8 +6,10 @@
 // bucket has been asked for steadily (a zoom came to rest), it is rasterised again at that size.
 // PNGs load once at their own size. Sprites made at run time are textures of their own pixels,
 // made again when their texture is applied anew. A colour table (a material's swap texture)
-// recolours the picture's pixels before they are scaled; each recoloured copy is kept per table
-// upload, so a frame does not redo it and a new upload replaces it.
+// recolours a picture before it is scaled: an SVG in the colours it is drawn with (then
+// rasterised, so smoothed edges blend the new colours), other pictures pixel by pixel. Each
+// recoloured copy is kept per table upload, so a frame does not redo it and a new upload
+// replaces it.
 #include <SDL2/SDL.h>
 
 #include <array>
@@ -71,6 +73,11 @@ struct SwapPalette {
   void Apply(SDL_Surface* argb) const;
 };
 
+// The picture with the table applied to the colours it is drawn with (#RRGGBB, #RGB and rgb()
+// values), so that edges the rasteriser smooths blend the new colours rather than ringing the
+// swapped area in the old ones. For opaque entries; translucent ones go through the pixels.
+std::string SvgWithPalette(const std::string& svgText, const SwapPalette& palette);
+
 class SpriteCache {
  public:
   explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -130,6 +137,7 @@ class SpriteCache {
     // Kept to make tinted or recoloured copies from: when tints are baked, or once a table asked.
     SDL_Surface* pixels = nullptr;
     bool keepPixels = false;
+    std::string svg;  // the text it was rasterised from (recoloured copies are rasterised again)
     std::vector<std::pair<VariantKey, SpriteTexture>> variants;  // most recent first
     long long lastUsed = 0;
     int wantW = 0, wantH = 0;  // a size other than the texture's asked for lately
@@ -143,9 +151,11 @@ class SpriteCache {
     long long lastUsed = 0;
   };
   void Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into);
+  SDL_Surface* RasteriseSurface(const std::string& name, const std::string& svg, int width, int height);
   void Upload(SDL_Surface* surface, Entry* into, bool closeSeams = true);
   SpriteTexture Variant(Entry& entry, SDL_Color tint, const Texture2D* swap);
-  // Entries drawn without their pixels kept get them once a table is asked for.
+  // Entries drawn without their pixels kept get them once a table is asked for that cannot be
+  // applied to their SVG.
   bool NeedsPixels(const Entry& entry, const Texture2D* swap);
   static void Release(Entry& entry);
   Source& Find(const std::string& name);

@@ -123,6 +123,43 @@ TEST_F(SkinSwapRenderTest, TintedAndTurnedSpritesAreSwappedToo) {
   EXPECT_TRUE(Near(At(turned, kColumns[3]), kBlue[0], kBlue[1], kBlue[2]));
 }
 
+// Smoothed edges between skin, its outline, the hair and the background blend the new colours:
+// no pixel keeps a trace of the light skin or its outline (red 170 and up here).
+TEST_F(SkinSwapRenderTest, SmoothedEdgesOfASwappedFaceLeaveNoRingOfTheOldSkin) {
+  for (float rotation : {0.f, 30.f}) {
+    SkinController* skin = AddSwatch(rotation);
+    sprite->Sprite = "SkinFace";
+    skin->SwapColors();
+    const PixelImage img = renderer->Capture(world, 90, 160);
+    int light = 0, swapped = 0;
+    for (int y = 40; y < 120; ++y)
+      for (int x = 5; x < 85; ++x) {
+        const rr_test::Pixel p = img.At(x, y);
+        light += p[0] >= 170;
+        swapped += Near(p, kOtherSkin[0], kOtherSkin[1], kOtherSkin[2], 2);
+      }
+    EXPECT_EQ(light, 0) << "turned " << rotation;
+    EXPECT_GT(swapped, 1000) << "turned " << rotation;
+    world.Destroy(swatch);
+  }
+}
+
+TEST(SvgWithPalette, ColoursWhoseRedIsASetEntryAreReplacedAndReferencesKept) {
+  SwapPalette palette;
+  palette.set[0xE8] = palette.set[0x11] = true;
+  palette.argb[0xE8] = 0xFF965A41;
+  palette.argb[0x11] = 0xFF010203;
+  const std::pair<const char*, const char*> cases[] = {
+      {R"x(<rect fill="#E8B48C"/>)x", R"x(<rect fill="#965a41"/>)x"},
+      {R"x(<rect style="fill:#e80000;stroke:#123"/>)x", R"x(<rect style="fill:#965a41;stroke:#010203"/>)x"},
+      {R"x(<stop stop-color="rgb(232, 1, 2)"/>)x", R"x(<stop stop-color="#965a41"/>)x"},
+      {R"x(<rect fill="#3060C0" stroke="rgb(48,0,0)"/>)x", R"x(<rect fill="#3060C0" stroke="rgb(48,0,0)"/>)x"},
+      {R"x(<rect fill="url(#e8b48c)"/><use href="#e8e"/>)x", R"x(<rect fill="url(#e8b48c)"/><use href="#e8e"/>)x"},
+      {R"x(<rect fill="#E8B48CFF" id="e8b48c-part"/>)x", R"x(<rect fill="#E8B48CFF" id="e8b48c-part"/>)x"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(SvgWithPalette(in, palette), out) << in;
+}
+
 TEST_F(SkinSwapRenderTest, TheRecolouredPictureIsMadeOncePerTableUpload) {
   SkinController* skin = AddSwatch();
   skin->SwapColors();
@@ -184,10 +221,19 @@ TEST_F(SkinSwapRenderTest, RuntimeSpritesAreDrawnAndFollowTheirTexture) {
   texture->Apply();
   EXPECT_TRUE(Near(renderer->Capture(world, 90, 160).At(66, 70), 0, 255, 0));
 
+  // Pixels with no SVG behind them take the table pixel by pixel.
+  texture->SetPixel32(0, 0, {232, 10, 10, 255});
+  texture->Apply();
+  n->AddComponent<SkinController>()->SwapColors();
+  img = renderer->Capture(world, 90, 160);
+  EXPECT_TRUE(Near(img.At(55, 70), kOtherSkin[0], kOtherSkin[1], kOtherSkin[2]));
+  EXPECT_TRUE(Near(img.At(66, 70), 0, 255, 0));
+
   s->Sprite = "SkinSwatch";
   EXPECT_EQ(s->RuntimeSprite(), nullptr);
   img = renderer->Capture(world, 90, 160);
-  EXPECT_TRUE(Near(img.At(44, 80), kBorder[0], kBorder[1], kBorder[2]));  // the swatch, 1 unit, centred
+  // The swatch, 1 unit, centred, with the same table.
+  EXPECT_TRUE(Near(img.At(44, 80), kOtherBorder[0], kOtherBorder[1], kOtherBorder[2]));
 }
 
 }  // namespace
