@@ -20,6 +20,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/render/LineRenderer.h"
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
 #include "gameplay/BootedApp.h"
@@ -502,6 +503,52 @@ TEST_F(ShippedStagesTest, TheVerifierFailsWhenADemoDoesNotScore) {
   EXPECT_EQ(VerifyStages(out, RR_TEST_FIXTURES "/gameplay"), 1);
   EXPECT_THAT(out.str(), testing::MatchesRegex("1\\. Stage 4: goal, 2 tries, [0-9]+\\.[0-9]{2} s\n"
                                                "2\\. Stage 7: no outcome, 1 try, 120\\.[0-9]{2} s\n"));
+}
+
+// On the shipped rinks, with the game's own layers (the ghost never touches the real puck): the
+// path the preview draws for the demo's scoring aim is the path the puck then takes, step by step.
+TEST_F(ShippedStagesTest, ThePreviewOfEachDemoShotIsThePathThePuckTakes) {
+  Application app({{}, dataDir});
+  app.Boot();
+  app.RunHeadless(0.1);
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  DataLists* lists = DataLists::GetSettings();
+  ASSERT_NE(lists, nullptr);
+  for (size_t i = 0; i < lists->AttackStages.size(); ++i) {
+    SCOPED_TRACE(lists->AttackStages[i]->Name());
+    ChooseStage(app, i);
+    auto* stage = dynamic_cast<Attack*>(Game::InstanceIfAny());
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(stage->Timelines);
+    auto* director = stage->Timelines->Children().back()->GetComponent<engine::PlayableDirector>();
+    ASSERT_TRUE(director && director->Timeline);
+    const engine::TimelineTrack* track = director->Timeline->FindTrack("Puck");
+    ASSERT_NE(track, nullptr);
+    float degrees = 0;
+    for (const auto& marker : track->Markers)
+      if (marker.Method == "SetJoystickDegrees") degrees = marker.Argument.get<float>();
+    if (stage->IsHorizontalMovement) degrees = 180 - degrees;
+    if (stage->IsVerticalMovement) degrees = -degrees;
+    Puck* puck = stage->CurrentPuck();
+    ASSERT_NE(puck, nullptr);
+    puck->SetJoystickDegrees(degrees);
+    app.RunHeadless(0.2);
+    ASSERT_TRUE(puck->Line() && puck->Line()->Enabled());
+    const std::vector<engine::Vec2> drawn = puck->Line()->Points;
+    ASSERT_EQ(drawn.size(), 60u);
+    puck->PointerUp();
+    auto* body = puck->GetComponent<engine::RigidBody2D>();
+    for (int step = 0; step < 50 && !puck->IsStartCheckStop(); ++step) app.World().Frame(0.02f);
+    float travelled = 0;
+    for (size_t k = 1; k < drawn.size() && !stage->IsGoal; ++k) {
+      app.World().Frame(0.02f);
+      EXPECT_NEAR(body->Position().x, drawn[k].x, 1e-3f) << "step " << k;
+      EXPECT_NEAR(body->Position().y, drawn[k].y, 1e-3f) << "step " << k;
+      travelled += (drawn[k] - drawn[k - 1]).Length();
+    }
+    EXPECT_GT(travelled, 3.f);  // a real stretch of the shot, not a puck at rest
+  }
 }
 
 // The demo's scoring shot, mirrored as the stage was, scores in every mirroring.
