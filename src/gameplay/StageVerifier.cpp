@@ -9,6 +9,8 @@
 
 #include "Application.h"
 #include "config/DataLists.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Resources.h"
 #include "flow/AppTypes.h"
 #include "flow/GameManager.h"
 #include "gameplay/Game.h"
@@ -22,6 +24,30 @@ constexpr double kStageLimitSeconds = 120;
 
 bool StageEnded(const GameManager& gm) {
   return gm.GetState() == AppState::StageClear || gm.GetState() == AppState::StageFailed;
+}
+
+// The file a loaded template came from.
+std::string FileOf(const engine::Resources& resources, const engine::Node* templ) {
+  for (const auto& [path, asset] : resources.Loaded())
+    if (asset.get() == templ) return path + ".json";
+  return templ->Name();
+}
+
+// A picture a stage names that is not among the sprites would only show as a hole on screen
+// (and a warning once drawn): each one is a line naming the stage's file and the missing one.
+int ReportMissingSprites(const engine::Resources& resources, const engine::Node& templ, std::ostream& out) {
+  int missing = 0;
+  for (const engine::Component* c : templ.GetComponentsInChildren<engine::Component>(true)) {
+    const engine::FieldInfo* field = c->Type().FindField("Sprite");
+    const engine::Json value = field ? field->write(*c) : engine::Json();
+    if (!value.is_string() || value.get<std::string>().empty()) continue;
+    const std::string name = value.get<std::string>();
+    if (resources.Exists("Sprites/" + name + ".svg") || resources.Exists("Sprites/" + name + ".png")) continue;
+    out << FileOf(resources, &templ) << ": '" << c->GetNode()->Path() << "' names sprite '" << name
+        << "', but there is no Sprites/" << name << ".svg or .png\n";
+    ++missing;
+  }
+  return missing;
 }
 
 }  // namespace
@@ -73,6 +99,7 @@ int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir) {
     for (size_t i = 0; gm && lists && i < lists->AttackStages.size(); ++i) {
       engine::Node* templ = lists->AttackStages[i].Get();
       const std::string name = templ ? templ->Name() : "(missing)";
+      if (templ && ReportMissingSprites(app.Resources(), *templ, out) > 0) ++failed;
       ChooseStage(app, i);
       const DemoOutcome demo = PlayDemo(app);
       char seconds[32];

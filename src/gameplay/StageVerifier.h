@@ -1,6 +1,7 @@
 #pragma once
 // Plays the demo of every stage of the stage list without a screen, to prove each one can be
-// solved: one line per stage (position, name, goal or miss, tries used, game seconds).
+// solved: one line per stage (position, name, goal or miss, tries used, game seconds). A picture
+// a stage names that is not among the sprites fails it too, with a line naming both files.
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>

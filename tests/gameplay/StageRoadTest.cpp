@@ -495,13 +495,17 @@ TEST_F(ShippedStagesTest, EveryDemoScores) {
   EXPECT_NE(report.find("3. Stage 3: goal, 2 tries"), std::string::npos) << report;  // its first shot falls in the hole
 }
 
-TEST_F(ShippedStagesTest, TheVerifierFailsWhenADemoDoesNotScore) {
+TEST_F(ShippedStagesTest, TheVerifierFailsAStageWhoseDemoDoesNotScoreOrWhosePictureIsMissing) {
   engine::RegisterType<IconProbe>();
   engine::RegisterType<TrailProbe>();
   std::ostringstream out;
-  // The fixture list: a demo that misses, then scores; and a stage with no demo at all.
+  // The fixture list: a demo that misses, then scores; and a stage with no demo at all, whose
+  // keeper names a picture that is not there.
   EXPECT_EQ(VerifyStages(out, RR_TEST_FIXTURES "/gameplay"), 1);
   EXPECT_THAT(out.str(), testing::MatchesRegex("1\\. Stage 4: goal, 2 tries, [0-9]+\\.[0-9]{2} s\n"
+                                               "Stages/Stage 7\\.json: 'Stage 7/Objects/Keeper' names sprite "
+                                               "'No Such Picture', but there is no Sprites/No Such Picture\\.svg "
+                                               "or \\.png\n"
                                                "2\\. Stage 7: no outcome, 1 try, 120\\.[0-9]{2} s\n"));
 }
 
