@@ -26,6 +26,7 @@
 #include "level/MovementInfo.h"
 #include "teams/CommandManager.h"
 #include "level/Blink.h"
+#include "level/DottedLine.h"
 #include "level/SoundOnBang.h"
 #include "ui/MenuTypes.h"
 #include "ui/PuckIcon.h"
@@ -66,6 +67,7 @@ void RegisterGameTypes() {
   RegisterDialogTypes();
   RegisterAudioTypes();
   RegisterType<Blink>();
+  RegisterType<DottedLine>();
   RegisterType<SoundOnBang>();
   RegisterType<PuckIcon>();
   RegisterType<WorldAnchor>();

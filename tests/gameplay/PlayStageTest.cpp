@@ -20,6 +20,7 @@
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
 #include "level/Blink.h"
+#include "level/DottedLine.h"
 #include "render/SdlTestSupport.h"
 #include "ui/WorldAnchor.h"
 
@@ -175,10 +176,14 @@ TEST_F(PlayStageTest, DraggingTheJoystickAimsShowsThePathAndLettingGoScores) {
   EXPECT_TRUE(path->Enabled());
   ASSERT_GT(path->Points.size(), 10u);
   EXPECT_GT((path->Points[10].y - path->Points[0].y) * towardsGoal, 0.5f) << "the path heads for the goal";
+  auto* dots = puck->GetComponent<DottedLine>();
+  ASSERT_NE(dots, nullptr);
+  EXPECT_GT(dots->VisibleDots(), 10) << "the path is drawn as dots";
 
   Pointer(engine::PointerPhase::Up, pointer);
   Advance(0.05);
   EXPECT_FALSE(path->Enabled());
+  EXPECT_EQ(dots->VisibleDots(), 0);
   EXPECT_EQ(Joystick(), nullptr) << "the shot takes the joystick away";
   Advance(4);
   EXPECT_TRUE(stage->IsGoal);

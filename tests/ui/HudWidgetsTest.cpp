@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Contact.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/Puck.h"
 #include "level/Blink.h"
+#include "level/DottedLine.h"
 #include "level/SoundOnBang.h"
 #include "ui/PuckIcon.h"
 #include "ui/WorldAnchor.h"
@@ -184,6 +186,55 @@ TEST(SoundOnBang, OnlyTheRealPuckFasterThanTheThresholdKnocks) {
     if (c.trigger) bang->OnTriggerEnter(contact);
     else bang->OnCollisionEnter(contact);
     EXPECT_EQ(sounds->Played, c.knocks ? std::vector<std::string>{"Hit 3"} : std::vector<std::string>{});
+  }
+}
+
+TEST(DottedLine, BeadsTheLineAtItsSpacingInItsColoursAndOnlyWhileTheLineIsOn) {
+  engine::World world;
+  engine::Node* node = world.CreateNode("Puck");
+  node->SetLocalPosition({1, 2, 0});
+  auto* line = node->AddComponent<engine::LineRenderer>();
+  line->Width = 0;
+  line->StartColor = {1, 1, 1, 1};
+  line->EndColor = {1, 1, 1, 0};
+  line->Points = {{1, 2}, {3, 2}, {3, 4}};  // 4 units, one turn
+  auto* dots = node->AddComponent<DottedLine>();
+  dots->Spacing = 1;
+  dots->StartGap = 0.5f;
+  dots->DotSize = 0.2f;
+  world.Frame(0.02f);
+  ASSERT_EQ(dots->VisibleDots(), 4);
+  std::vector<engine::SpriteRenderer*> shown;
+  for (auto* s : node->GetComponentsInChildren<engine::SpriteRenderer>())
+    if (s->Enabled()) shown.push_back(s);
+  ASSERT_EQ(shown.size(), 4u);
+  const engine::Vec2 expected[] = {{1.5f, 2}, {2.5f, 2}, {3, 2.5f}, {3, 3.5f}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(shown[i]->GetNode()->Position().x, expected[i].x, 1e-4);
+    EXPECT_NEAR(shown[i]->GetNode()->Position().y, expected[i].y, 1e-4);
+    EXPECT_EQ(shown[i]->Size, (engine::Vec2{0.2f, 0.2f}));
+  }
+  EXPECT_GT(shown[0]->Color.a, shown[3]->Color.a) << "the dots fade along the line as the line does";
+
+  dots->MaxDots = 2;
+  world.Frame(0.02f);
+  EXPECT_EQ(dots->VisibleDots(), 2);
+  line->SetEnabled(false);
+  world.Frame(0.02f);
+  EXPECT_EQ(dots->VisibleDots(), 0);
+  for (auto* s : node->GetComponentsInChildren<engine::SpriteRenderer>()) EXPECT_FALSE(s->Enabled());
+
+  // Points in the node's own space follow the node.
+  line->SetEnabled(true);
+  line->UseWorldSpace = false;
+  line->Points = {{0, 0}, {0, 1}};
+  dots->MaxDots = 10;
+  world.Frame(0.02f);
+  ASSERT_EQ(dots->VisibleDots(), 1);
+  for (auto* s : node->GetComponentsInChildren<engine::SpriteRenderer>()) {
+    if (s->Enabled()) {
+      EXPECT_NEAR(s->GetNode()->Position().y, 2.5f, 1e-4);
+    }
   }
 }
 
