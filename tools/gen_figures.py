@@ -149,7 +149,7 @@ SLEEVE_W = 0.15
 # The stick, from the top hand (its node) to the heel of the blade and the toe.
 STICK_DIR = math.radians(178.0)
 SHAFT_LEN = 0.8
-BOTTOM_HAND_AT = 0.5  # along the shaft
+BOTTOM_HAND_AT = 0.44  # along the shaft
 BLADE_LEN = 0.26
 BLADE_TURN = -28.0  # degrees from the shaft
 HEAD_AT = (0.0, 0.04)
@@ -631,7 +631,9 @@ def merge(*lists):
     return sorted(by_time.items())
 
 
-BACKSWING_POSE = {"stick": 78.0, "body_rot": 16.0, "head": -12.0, "body": (0.0, -0.03)}
+# The body turns nearly all the way, so the stick's own turn (which takes the lower glove off its
+# sleeve) stays small; the head turns back to keep the eyes on the puck.
+BACKSWING_POSE = {"stick": 12.0, "body_rot": 46.0, "head": -34.0, "body": (-0.03, -0.05)}
 
 
 def skater_clips():
@@ -651,8 +653,8 @@ def skater_clips():
     c["Stay 7"] = (2.6, False, merge(wave(8, 2.6, 5, "head", 2.6),
                                      [(0, {}), (1.3, {"body_scale": 1.02}), (2.6, {})]))
     c["Backswing"] = (0.3, False, [(0, {}), (0.3, dict(BACKSWING_POSE))])
-    c["Hit"] = (0.6, False, [(0, dict(BACKSWING_POSE)), (0.07, {"stick": -42, "body_rot": -12, "head": 4}),
-                             (0.35, {"stick": -38, "body_rot": -10}), (0.6, {"stick": -8})])
+    c["Hit"] = (0.6, False, [(0, dict(BACKSWING_POSE)), (0.07, {"stick": -10, "body_rot": -26, "head": 12}),
+                             (0.35, {"stick": -8, "body_rot": -22, "head": 8}), (0.6, {"stick": -2, "body_rot": -4})])
     c["Shuffling"] = (0.6, True, merge(wave(4, 0.6, 4, "body_rot", 0.6), wave(4, 0.6, -3, "head", 0.6),
                                        [(t, {"body": (0.04 * math.sin(2 * math.pi * t / 0.6), 0)})
                                         for t in (0, 0.15, 0.3, 0.45, 0.6)]))
@@ -875,7 +877,7 @@ def head_node(goalkeeper):
                  node("Eye Right", (EYE_DX, 0), [sprite("Figures/Eye", ORDER["Eye"])])] + tears)
     return node("Head", HEAD_AT, None, [
         node("Helmet Shadow", (0, 0), [sprite(kit_sprite(shadow), ORDER["Helmet Shadow"])]),
-        node("Head Skin", (0, 0), [sprite("Figures/Head Skin", ORDER["Head Skin"])]),
+        node("Head Skin", (0, 0), [sprite("Figures/Head Skin", ORDER["Head Skin"]), {"type": "SkinController"}]),
         node("Head Skin Shadow", (0, 0), [sprite("Figures/Head Skin Shadow", ORDER["Head Skin Shadow"])]),
         node("Helmet", (0, 0), [sprite(kit_sprite(helmet), ORDER["Helmet"])]),
         eyes])

@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/Puck.h"
 #include "teams/CommandManager.h"
+#include "teams/SkinController.h"
 
 namespace rr {
 
@@ -121,9 +122,7 @@ void Player::SetCommandData(const CommandData* data) {
     const bool otherSkin =
         IsOtherSkin || (data->OtherSkinProbability > 0 && SharedRandom::Value01() < data->OtherSkinProbability);
     if (otherSkin)
-      for (engine::Component* c : head->GetComponentsInChildren<engine::Component>(true))
-        if (c->Type().IsNamed("SkinController"))
-          if (const engine::MethodInfo* swap = c->Type().FindMethod("SwapColors")) swap->invoke(*c, nullptr);
+      for (SkinController* skin : head->GetComponentsInChildren<SkinController>(true)) skin->SwapColors();
   }
 
   if (engine::SpriteRenderer* shadow = BodyShadow.Get(); shadow && data->BodyShadowOpacity > 0)

@@ -147,17 +147,17 @@ TEST_F(PlayerFiguresTest, TheSkaterSwingsBackHitsAndReturnsToItsIdleCycle) {
   engine::Animator* a = Anim(skater);
   engine::Node* stick = skater->GetNode()->Find("Body/Stick");
   ASSERT_NE(stick, nullptr);
-  const float rest = stick->LocalRotation();
+  const float rest = stick->Rotation();  // on the rink: the body's turn and the stick's own
 
   skater->Backswing();
   Run(0.4f);
   EXPECT_EQ(State(a), "Backswing");
-  EXPECT_GT(stick->LocalRotation(), rest + 45);  // the stick is well back
+  EXPECT_GT(stick->Rotation(), rest + 45);  // the stick is well back
 
   skater->Hit();
   Run(0.1f);
   EXPECT_EQ(State(a), "Hit");
-  EXPECT_LT(stick->LocalRotation(), rest);  // swung through
+  EXPECT_LT(stick->Rotation(), rest - 20);  // swung through
   Run(1);
   EXPECT_EQ(State(a).rfind("Stay", 0), 0u);
 

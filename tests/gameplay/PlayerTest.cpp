@@ -26,20 +26,11 @@
 #include "gameplay/SetLosingVariant.h"
 #include "gameplay/SetStayVariant.h"
 #include "teams/CommandManager.h"
+#include "teams/SkinController.h"
 
 using namespace rr;
 
 namespace player_test {
-
-// What the figure asks of the skin-colour components beneath its head.
-class SkinController : public engine::Component {
-  RR_OBJECT(SkinController, engine::Component)
-
- public:
-  static void Reflect(engine::Fields<SkinController>& f) { f.Method("SwapColors", &SkinController::SwapColors); }
-  void SwapColors() { ++swaps; }
-  int swaps = 0;
-};
 
 using Sprite = engine::SpriteRenderer;
 
@@ -267,7 +258,12 @@ class PlayerKitTest : public PlayerTest {
     p->Print->GetNode()->SetLocalPosition({0.1f, 0, 0});
     engine::Node* head = n->CreateChild("Head");
     p->Head = head;
-    skin = head->CreateChild("Skin")->AddComponent<SkinController>();
+    // Two skin pictures, one a level down: every one of them takes the other tone.
+    engine::Node* face = head->CreateChild("Face");
+    face->AddComponent<Sprite>();
+    engine::Node* ear = face->CreateChild("Ear");
+    ear->AddComponent<Sprite>();
+    skins = {face->AddComponent<SkinController>(), ear->AddComponent<SkinController>()};
     return p;
   }
   static CommandData Kit() {
@@ -280,7 +276,11 @@ class PlayerKitTest : public PlayerTest {
     d.Print = "print";
     return d;
   }
-  SkinController* skin = nullptr;
+  // Whether a skin picture draws its skin in the other tone.
+  static bool Swapped(const SkinController* skin) {
+    return skin->SpriteColors()[static_cast<int>(SwapIndex::Skin)].a > 0;
+  }
+  std::vector<SkinController*> skins;
 };
 
 TEST_F(PlayerKitTest, AGoalkeeperGetsTheGoalkeeperHelmetAndAMissingShadowKeepsTheAuthoredOne) {
@@ -344,12 +344,12 @@ TEST_F(PlayerKitTest, TheOtherSkinToneFollowsTheFlagsAndTheTeamsProbability) {
     const char* name;
     bool other, ignore;
     float probability;
-    int swaps;
+    bool swapped;
   };
-  const Case cases[] = {{"plain", false, false, 0, 0},
-                        {"always other", true, false, 0, 1},
-                        {"certain draw", false, false, 1, 1},
-                        {"ignored", true, true, 1, 0}};
+  const Case cases[] = {{"plain", false, false, 0, false},
+                        {"always other", true, false, 0, true},
+                        {"certain draw", false, false, 1, true},
+                        {"ignored", true, true, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CommandData kit = Kit();
@@ -358,7 +358,7 @@ TEST_F(PlayerKitTest, TheOtherSkinToneFollowsTheFlagsAndTheTeamsProbability) {
     p->IsOtherSkin = c.other;
     p->IsIgnoreSkin = c.ignore;
     p->SetCommandData(&kit);
-    EXPECT_EQ(skin->swaps, c.swaps);
+    for (const SkinController* skin : skins) EXPECT_EQ(Swapped(skin), c.swapped);
   }
 }
 
