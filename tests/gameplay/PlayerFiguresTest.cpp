@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -255,16 +256,20 @@ class PlayerOnStageTest : public ::testing::Test {
   std::unique_ptr<Application> app;
 };
 
-TEST_F(PlayerOnStageTest, DraggingSwingsTheShooterBackAndReleasingHits) {
+// The first stage's puck, ready to be aimed; its shooter.
+Puck* FirstStagePuck(Application& app) {
   GameManager* gm = GameManager::Instance();
-  ASSERT_NE(gm, nullptr);
+  if (!gm) return nullptr;
   gm->GoToState(AppState::StageSelection, true, 0);
-  app->RunHeadless(0.2);
+  app.RunHeadless(0.2);
   gm->GoToState(AppState::Game, true, 0);
-  app->RunHeadless(0.8);
+  app.RunHeadless(0.8);
   auto* stage = dynamic_cast<Attack*>(Game::InstanceIfAny());
-  ASSERT_NE(stage, nullptr);
-  Puck* puck = stage->CurrentPuck();
+  return stage ? stage->CurrentPuck() : nullptr;
+}
+
+TEST_F(PlayerOnStageTest, DraggingSwingsTheShooterBackAndReleasingHits) {
+  Puck* puck = FirstStagePuck(*app);
   ASSERT_NE(puck, nullptr);
   Player* shooter = puck->Player.Get();
   ASSERT_NE(shooter, nullptr);
@@ -280,6 +285,29 @@ TEST_F(PlayerOnStageTest, DraggingSwingsTheShooterBackAndReleasingHits) {
   puck->OnPointerUpEvent({0.2f, -0.6f});
   app->RunHeadless(0.1);
   EXPECT_EQ(animator->GetCurrentStateInfo().name, "Hit");
+}
+
+TEST_F(PlayerOnStageTest, ThePathPreviewLightsTheFigureItRunsIntoUntilItLeaves) {
+  Puck* puck = FirstStagePuck(*app);
+  ASSERT_NE(puck, nullptr);
+  Player* shooter = puck->Player.Get();
+  ASSERT_NE(shooter, nullptr);
+  // Aim at the shooter's own body, which stands just behind the puck (the drag pulls the other way).
+  const engine::Vec3 from = puck->GetNode()->Position();
+  const engine::Vec3 to = shooter->GetNode()->Find("Body")->Position();
+  engine::Vec2 toward{to.x - from.x, to.y - from.y};
+  toward = toward * (0.5f / std::sqrt(toward.x * toward.x + toward.y * toward.y));
+  puck->OnPointerDragEvent({-toward.x, -toward.y});
+  app->RunHeadless(0.04);
+  EXPECT_TRUE(shooter->IsPuckTrajectoryActive());
+  const AppSettings* settings = AppSettings::GetSettings();
+  ASSERT_NE(settings, nullptr);
+  for (engine::SpriteRenderer* marker : shooter->CornerMarkers()) EXPECT_EQ(marker->Color, settings->PlayerActiveCornersColor);
+
+  puck->OnPointerDragEvent({0, 0});  // back in the dead zone: no path any more
+  app->RunHeadless(0.2);
+  EXPECT_FALSE(shooter->IsPuckTrajectoryActive());
+  for (engine::SpriteRenderer* marker : shooter->CornerMarkers()) EXPECT_EQ(marker->Color, (engine::Color{1, 1, 1, 1}));
 }
 
 }  // namespace player_figures_test
