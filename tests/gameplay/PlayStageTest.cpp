@@ -185,11 +185,21 @@ TEST_F(PlayStageTest, DraggingTheJoystickAimsShowsThePathAndLettingGoScores) {
   EXPECT_FALSE(path->Enabled());
   EXPECT_EQ(dots->VisibleDots(), 0);
   EXPECT_EQ(Joystick(), nullptr) << "the shot takes the joystick away";
-  Advance(4);
+  Advance(0.4);
+  engine::Node* trails = GameSupport::Find(GameSupport::OBJECT_TRAILS);
+  ASSERT_NE(trails, nullptr);
+  ASSERT_EQ(trails->ChildCount(), 1u);
+  engine::Node* trail = trails->Children()[0];
+  EXPECT_GT(trail->GetComponent<DottedLine>()->VisibleDots(), 3) << "a trail of dots follows the puck";
+  Advance(3.6);
   EXPECT_TRUE(stage->IsGoal);
   EXPECT_EQ(Played("[hit]"), 1);
   EXPECT_EQ(Played("Goal"), 1);
   EXPECT_EQ(gm->GetState(), AppState::StageClear);
+  // The trail went with the goal.
+  ASSERT_EQ(trails->ChildCount(), 1u);
+  EXPECT_GT(trail->GetComponent<engine::LineRenderer>()->Points.size(), 10u);
+  EXPECT_EQ(trail->GetComponent<DottedLine>()->VisibleDots(), 0);
 }
 
 TEST_F(PlayStageTest, ALetGoNearTheCentreShootsNothingAndKeepsTheJoystick) {
