@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu scenes of Ricochet Rink: the main menu, the game modes and the stage list.
+"""Writes the menu scenes of Ricochet Rink: the main menu, the settings and the language, the game
+modes and the stage list.
 
     python3 tools/gen_menus.py [ASSET_DIR]      (default: assets)
     python3 tools/gen_menus.py --check          (exit 1 if assets/ has drifted)
@@ -10,9 +11,10 @@ message keys that a Localizator translates; the parts, palette and sizes are the
 (tools/gen_dialogs.py), so menus and dialogs look alike. Layout is in canvas units
 (1080 x 1920, y up).
 
-Only the screens whose next screen exists are offered: the main menu plays (the game modes),
-the game modes open the stage list, and the stage list starts a stage. The team, settings,
-tournament and legendary-game screens get their buttons with their screens.
+Only the screens whose next screen exists are offered: the main menu plays (the game modes) and
+opens the settings (the language screen), the game modes open the stage list, and the stage
+list starts a stage. The team, tournament and legendary-game screens get their buttons with
+their screens.
 """
 
 import os
@@ -51,9 +53,10 @@ def heading(key):
 
 
 def nft_link(screen_path, screen_type):
-    """The remote link button: at the column's bottom edge, so it comes below the others when the
-    screen grows the column to show it. Its caption is the button's own text."""
-    return node("NFT Link", [rect((0, 0), (WIDE, BUTTON_HEIGHT), anchor=(0.5, 0), pivot=(0.5, 1)),
+    """The remote link button: standing on the column's bottom edge, a gap lower, so that it comes
+    below the others when the screen grows the column by its height to show it. Its caption is
+    the button's own text."""
+    return node("NFT Link", [rect((0, -BUTTON_GAP), (WIDE, BUTTON_HEIGHT), anchor=(0.5, 0), pivot=(0.5, 0)),
                              image(sprite="Button", raycast=True, keep_aspect=False),
                              {"type": "Button", "OnClick": [call(screen_path, screen_type, "NTF")]},
                              text("", LABEL_SIZE, bold=True)], active=False)
@@ -81,8 +84,32 @@ def back_button(target, screen_type):
 def main_menu():
     return scene("MainMenu", [
         heading("Ricochet Rink"),
-        column("Menu", "MainMenuScreen", "MainMenu", [("Play", "Play", "Play")]),
+        column("Menu", "MainMenuScreen", "MainMenu", [("Play", "Play", "Play"), ("Settings", "Settings", "Settings")]),
     ], with_rink=True)
+
+
+def settings():
+    screen = node("Screen", [stretch(), {"type": "SettingsScreen"}], [
+        button("Language", "Language", rect((0, COLUMN_TOP - BUTTON_HEIGHT / 2), (WIDE, BUTTON_HEIGHT)),
+               [call("Settings/Canvas/Screen", "SettingsScreen", "Language")]),
+        back_button("Settings/Canvas/Screen", "SettingsScreen"),
+    ])
+    return scene("Settings", [heading("Settings"), screen])
+
+
+def language():
+    # The language in use reads in gold; picking the other one reloads the screen in it.
+    languages = [("English", "en_EN"), ("Русский", "ru_RU")]
+    rows = []
+    for i, (key, code) in enumerate(languages):
+        y = COLUMN_TOP - BUTTON_HEIGHT / 2 - i * (BUTTON_HEIGHT + BUTTON_GAP)
+        path = "Language/Canvas/Screen/" + key
+        row = button(key, key, rect((0, y), (WIDE, BUTTON_HEIGHT)), [call(path, "LanguageSelector", "LanguageSelected")])
+        row["components"].append({"type": "LanguageSelector", "Language": code, "Color": GOLD})
+        rows.append(row)
+    screen = node("Screen", [stretch(), {"type": "LanguageScreen"}],
+                  rows + [back_button("Language/Canvas/Screen", "LanguageScreen")])
+    return scene("Language", [heading("Language"), screen])
 
 
 def game_modes():
@@ -128,6 +155,8 @@ def stage_selection():
 def files():
     return {
         "Scenes/02-MainMenu.json": main_menu(),
+        "Scenes/03-Settings.json": settings(),
+        "Scenes/04-Language.json": language(),
         "Scenes/07-GameModes.json": game_modes(),
         "Scenes/08-StageSelection.json": stage_selection(),
     }

@@ -3,6 +3,7 @@
 #include "engine/core/Reflection.h"
 #include "ui/GameModesScreen.h"
 #include "ui/MainMenuScreen.h"
+#include "ui/SettingsScreen.h"
 #include "ui/StageBlock.h"
 #include "ui/StageSelectionScreen.h"
 
@@ -12,6 +13,7 @@ void RegisterMenuTypes() {
   engine::RegisterType<MenuScreen>();
   engine::RegisterType<MainMenuScreen>();
   engine::RegisterType<GameModesScreen>();
+  engine::RegisterType<SettingsScreen>();
   engine::RegisterType<StageSelectionScreen>();
   engine::RegisterType<StageBlock>();
 }

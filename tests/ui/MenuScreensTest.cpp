@@ -91,6 +91,23 @@ TEST_F(MenuScreensTest, AFreshStartReachesEveryStageThroughTheMenusAndComesBack)
   }
 }
 
+TEST_F(MenuScreensTest, TheSettingsLeadToTheLanguagesAndAPickedLanguageShowsAtOnce) {
+  Start();
+  Press("MainMenu/Canvas/Menu/Settings");
+  EXPECT_EQ(gm->GetState(), AppState::Settings);
+  Press("Settings/Canvas/Screen/Language");
+  EXPECT_EQ(gm->GetState(), AppState::Language);
+  EXPECT_EQ(TextAt("Language/Canvas/Title"), "LANGUAGE");
+  Press("Language/Canvas/Screen/Русский");
+  EXPECT_EQ(gm->GetState(), AppState::Language);
+  EXPECT_EQ(TextAt("Language/Canvas/Title"), "ЯЗЫК");  // the screen came again, in Russian
+  Press("Language/Canvas/Screen/Back");
+  EXPECT_EQ(gm->GetState(), AppState::Settings);
+  Press("Settings/Canvas/Screen/Back");
+  EXPECT_EQ(gm->GetState(), AppState::MainMenu);
+  EXPECT_EQ(TextAt("MainMenu/Canvas/Menu/Play/Label"), "ИГРАТЬ");
+}
+
 TEST_F(MenuScreensTest, TheLinkButtonShowsItsRemoteCaptionOnlyWhenAllowedAndFetched) {
   struct Case {
     const char* what;
@@ -104,7 +121,9 @@ TEST_F(MenuScreensTest, TheLinkButtonShowsItsRemoteCaptionOnlyWhenAllowedAndFetc
                         {"an empty caption still shows the button", true, true, nullptr, true, ""},
                         {"not allowed", false, true, "our cards", false, ""},
                         {"not fetched yet", true, false, "our cards", false, ""}};
-  Start();
+  Start();  // nothing fetched yet: the column as authored
+  auto columnHeight = [&] { return Find("MainMenu/Canvas/Menu")->GetComponent<engine::RectTransform>()->SizeDelta.y; };
+  const float authored = columnHeight();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RemoteConfig::Reset();
@@ -120,10 +139,14 @@ TEST_F(MenuScreensTest, TheLinkButtonShowsItsRemoteCaptionOnlyWhenAllowedAndFetc
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->ActiveSelf(), c.shown);
     EXPECT_EQ(link->GetComponent<engine::Text>()->GetText(), c.caption);
-    const float column = Find("MainMenu/Canvas/Menu")->GetComponent<engine::RectTransform>()->SizeDelta.y;
     const float button = link->GetComponent<engine::RectTransform>()->SizeDelta.y;
-    const float play = Find("MainMenu/Canvas/Menu/Play")->GetComponent<engine::RectTransform>()->SizeDelta.y;
-    EXPECT_EQ(column, c.shown ? play + button : play);  // room for the extra button, below Play
+    EXPECT_EQ(columnHeight(), c.shown ? authored + button : authored);  // room for the extra button
+    if (c.shown) {
+      const engine::Rect last = Find("MainMenu/Canvas/Menu/Settings")->GetComponent<engine::RectTransform>()->CanvasRect();
+      const engine::Rect extra = link->GetComponent<engine::RectTransform>()->CanvasRect();
+      EXPECT_LT(extra.y + extra.h, last.y);  // below the last button (y up), clear of it
+      EXPECT_GT(extra.y + extra.h, last.y - button / 2);  // and no wider gap than between the others
+    }
   }
 }
 
