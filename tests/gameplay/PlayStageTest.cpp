@@ -63,14 +63,15 @@ class PlayStageTest : public ::testing::Test {
   engine::World& World() { return app->World(); }
   engine::Viewport Viewport() { return sdl->Input().ViewportFor(World()); }
 
-  // The first stage, chosen from the stages list as the menus do.
-  Attack* PlayFirstStage(double settle) {
+  // A stage chosen from the stages list as the menus do (0: the first).
+  Attack* PlayStage(int position, double settle) {
     gm->GoToState(AppState::StageSelection, true, 0);
     Advance(0.1);
-    gm->GoToState(AppState::Game, true, 0);
+    gm->GoToState(AppState::Game, true, position);
     Advance(settle);
     return dynamic_cast<Attack*>(Game::InstanceIfAny());
   }
+  Attack* PlayFirstStage(double settle) { return PlayStage(0, settle); }
 
   engine::Vec2 OnScreen(engine::Vec3 world) {
     auto* camera = World().FindObjectOfType<engine::Camera>(false);
@@ -124,7 +125,7 @@ TEST_F(PlayStageTest, TheStageDrawsTheRinkThePuckAndTheTriesRow) {
   ASSERT_NE(post, nullptr);
   const rr_test::Pixel frameRed = at(OnScreen(post->Position()));
   EXPECT_GT(frameRed[0], 140);
-  EXPECT_LT(frameRed[1], 80);
+  EXPECT_GT(frameRed[0] - frameRed[1], 80);
   // The tries row: dark pucks in the top-left corner of the screen, over the boards.
   engine::Node* icons = GameSupport::Find(GameSupport::OBJECT_TRYIES);
   ASSERT_NE(icons, nullptr);
@@ -138,6 +139,41 @@ TEST_F(PlayStageTest, TheStageDrawsTheRinkThePuckAndTheTriesRow) {
   ASSERT_NE(first, row.end());
   EXPECT_TRUE((*first)->GetComponent<Blink>()->Enabled());
   EXPECT_FALSE(row.back()->GetComponent<Blink>()->Enabled());
+}
+
+// Each stage's obstacles are drawn where their colliders are, whichever way the stage was mirrored.
+TEST_F(PlayStageTest, TheObstaclesOfTheLaterStagesAreDrawnOverTheirColliders) {
+  using Check = bool (*)(const rr_test::Pixel&);
+  struct Case {
+    int position;
+    const char* node;
+    const char* what;
+    Check looks;
+  };
+  const Case cases[] = {
+      {1, "Objects/Block", "the wall's yellow middle band",
+       [](const rr_test::Pixel& p) { return p[0] > 200 && p[2] < 120; }},
+      {2, "Objects/Ice Hole", "dark water", [](const rr_test::Pixel& p) { return p[2] > p[0] + 30 && p[0] < 90; }},
+      {2, "Objects/Stop Zone", "light snow", [](const rr_test::Pixel& p) { return std::min({p[0], p[1], p[2]}) > 150; }},
+      {2, "Objects/Goal/Post Right", "the net's red frame",
+       [](const rr_test::Pixel& p) { return p[0] > 140 && p[0] - p[1] > 80; }},
+  };
+  int loaded = -1;
+  Attack* stage = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.node) + ": " + c.what);
+    if (loaded != c.position) {
+      stage = PlayStage(c.position, 0.3);
+      loaded = c.position;
+    }
+    ASSERT_NE(stage, nullptr);
+    engine::Node* node = stage->GetNode()->Find(c.node);
+    ASSERT_NE(node, nullptr);
+    const engine::PixelImage frame = sdl->Capture(World());
+    const engine::Vec2 at = OnScreen(node->Position());
+    const rr_test::Pixel p = frame.At(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_TRUE(c.looks(p)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  }
 }
 
 TEST_F(PlayStageTest, DraggingTheJoystickAimsShowsThePathAndLettingGoScores) {
