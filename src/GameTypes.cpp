@@ -30,6 +30,7 @@
 #include "level/SoundOnBang.h"
 #include "ui/MenuTypes.h"
 #include "ui/PuckIcon.h"
+#include "ui/RowLayout.h"
 #include "ui/WorldAnchor.h"
 #include "teams/ShadowColorController.h"
 #include "teams/SkinController.h"
@@ -70,6 +71,7 @@ void RegisterGameTypes() {
   RegisterType<DottedLine>();
   RegisterType<SoundOnBang>();
   RegisterType<PuckIcon>();
+  RegisterType<RowLayout>();
   RegisterType<WorldAnchor>();
 }
 
