@@ -22,6 +22,9 @@ class Texture2D {
  public:
   // Every pixel starts fully transparent black.
   Texture2D(int width, int height, TextureFilter filter = TextureFilter::Bilinear);
+  // A copy would share the id that drawing caches go by.
+  Texture2D(const Texture2D&) = delete;
+  Texture2D& operator=(const Texture2D&) = delete;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
