@@ -109,6 +109,28 @@ TEST_F(PlayerFiguresTest, TheHeadSkinIsDrawnInThePaletteColoursAlone) {
   EXPECT_EQ(svg.find("opacity"), std::string::npos);
 }
 
+// The idle and blink draws pick from 1 to the settings' counts; a drawn variant without its
+// state would leave the figure stuck at the end of the entry state.
+TEST_F(PlayerFiguresTest, EveryVariantTheSettingsCanDrawHasItsState) {
+  const AppSettings* settings = AppSettings::GetSettings();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_GE(settings->PlayerStayAnimationCount, 7);
+  EXPECT_GE(settings->EyesBlinkingAnimationCount, 2);
+  struct Case {
+    const char* controller;
+    const char* variant;
+    int count;
+  };
+  for (const Case& c : {Case{"Skater", "Stay ", settings->PlayerStayAnimationCount},
+                        Case{"Goalkeeper", "Stay ", settings->PlayerStayAnimationCount},
+                        Case{"Eyes", "Blink ", settings->EyesBlinkingAnimationCount}}) {
+    auto* controller = assets.Load<engine::AnimatorController>(std::string("Animations/Figures/") + c.controller);
+    ASSERT_NE(controller, nullptr) << c.controller;
+    for (int n = 1; n <= c.count; ++n)
+      EXPECT_GE(controller->LayerList()[0].FindState(c.variant + std::to_string(n)), 0) << c.controller << " " << n;
+  }
+}
+
 TEST_F(PlayerFiguresTest, BothTemplatesWearTheirSidesKitsWithEveryPartWired) {
   Player* skater = Make("Skater");
   Player* keeper = Make("Goalkeeper");
