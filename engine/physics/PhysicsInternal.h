@@ -2,6 +2,7 @@
 // The Box2D side of the physics components. Included by engine/physics sources only.
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,28 @@ class PoseChain {
     }
     return i == links_.size();
   }
+  // Only the nodes below `stop` (which must follow them in the chain): for a collider whose
+  // body's chain is known unchanged, from the body's node up nothing needs comparing again.
+  bool SameBelow(const Node* node, const Node* stop) const {
+    if (!valid_) return false;
+    size_t i = 0;
+    for (const Node* n = node; n != stop; n = n->Parent(), ++i)
+      if (!n || i >= links_.size() || !links_[i].Matches(n, false)) return false;
+    return i < links_.size() && links_[i].node == stop;
+  }
   void Take(const Node* node) {
     links_.clear();
     for (const Node* n = node; n; n = n->Parent())
       links_.push_back({n, n->LocalPosition(), n->LocalRotation(), n->LocalScale()});
     valid_ = true;
+    ++generation_;
   }
-  void Forget() { valid_ = false; }
+  void Forget() {
+    valid_ = false;
+    ++generation_;
+  }
+  // Counts every Take and Forget: tells whether someone checked against this very chain.
+  uint32_t Generation() const { return generation_; }
 
  private:
   struct Link {
@@ -54,6 +70,7 @@ class PoseChain {
   };
   std::vector<Link> links_;
   bool valid_ = false;
+  uint32_t generation_ = 0;
 };
 
 // What a collider's geometry is made from: its own fields and its node's pose chain up to its
@@ -65,6 +82,7 @@ struct ColliderInputs {
   float friction = 0, bounciness = 0, density = 0;
   std::string layer;
   PoseChain pose;
+  uint32_t bodyGeneration = 0;  // the body's chain generation `pose` was last checked against in full
 };
 
 // A collider's shapes in its body's frame and its material, as last built. Compared every step
@@ -90,6 +108,7 @@ struct BodyRecord {
   Vec2 syncedPosition;
   float syncedRotation = 0;
   PoseChain syncedPose;  // the chain that gave syncedPosition and syncedRotation
+  bool untouched = false;  // this step's sync found the chain as syncedPose holds it
   bool fresh = true;  // not stepped yet: starts wherever its node is by then
   // A kinematic body pushed towards its node this step, and where it must end up.
   bool pushed = false;

@@ -361,7 +361,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         break;
       }
     }
-    TakeInputs(link, link->inputs);
+    TakeInputs(link, link->inputs, false);
     UpdateMass(link->record);
   }
 
@@ -389,9 +389,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   // Reads the collider's inputs into `in`; true when they equal what `in` held.
-  bool TakeInputs(const ColliderLink* link, ColliderInputs& in) {
+  // `bodyUntouched`: within a sync, the body's chain was found unchanged this step.
+  bool TakeInputs(const ColliderLink* link, ColliderInputs& in, bool bodyUntouched) {
     const Collider2D* c = link->collider;
-    bool same = in.pose.Same(c->GetNode(), link->record->node);
+    const BodyRecord* rec = link->record;
+    const uint32_t generation = rec->syncedPose.Generation();
+    // From the body's node up only scales count, and those the body's own check has seen, if
+    // this collider last checked against that same chain of the body.
+    bool same = bodyUntouched && in.bodyGeneration == generation ? in.pose.SameBelow(c->GetNode(), rec->node)
+                                                                 : in.pose.Same(c->GetNode(), rec->node);
+    in.bodyGeneration = generation;
     if (!same) in.pose.Take(c->GetNode());
     c->GetShape(scratchInputShape);
     if (!(scratchInputShape == in.shape)) {
@@ -413,7 +420,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void Refresh(ColliderLink* link, bool force) {
     if (!link->record) return;
     if (!force) {
-      if (TakeInputs(link, link->inputs)) return;
+      if (TakeInputs(link, link->inputs, link->record->untouched)) return;
       GeometryOf(link, scratchGeometry);
       if (scratchGeometry == link->built) return;
     }
@@ -449,13 +456,15 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   // --- the step ---
   void Sync(float dt) {
+    // Most nodes are where the last step left them: then their world pose is known, and their
+    // colliders need only look at the nodes below the body's.
+    for (auto& r : records) r->untouched = !r->fresh && r->syncedPose.Same(r->node);
     for (auto& link : links) Refresh(link.get(), false);
     for (auto& r : records) {
       BodyRecord* rec = r.get();
       ApplyBodyFields(rec);
       b2Body* b = rec->body;
-      // Most nodes are where the last step left them: then their world pose is known.
-      const bool untouched = !rec->fresh && rec->syncedPose.Same(rec->node);
+      const bool untouched = rec->untouched;
       Vec2 pos = untouched ? rec->syncedPosition : rec->node->Position().XY();
       float rot = untouched ? rec->syncedRotation : rec->node->Rotation();
       bool moved = pos != rec->syncedPosition;

@@ -193,6 +193,13 @@ TEST_F(PhysicsTest, ChangesMadeThroughAParentOrToAMovingBodysFieldsCountFromTheN
   p = body->Position();
   EXPECT_TRUE(Hits(p + Vec2{0, 0.9f}));
 
+  rack->SetLocalScale({1, 1, 1});  // back, and the body put somewhere by code before the step
+  body->SetPosition(p + Vec2{0, 1});
+  Step();
+  p = body->Position();
+  EXPECT_TRUE(Hits(p + Vec2{0, 0.4f}));
+  EXPECT_FALSE(Hits(p + Vec2{0, 0.9f}));
+
   engine::PhysicsSettings layers;
   layers.Layers = {"Default", "Ghost"};
   physics.SetSettings(layers);
