@@ -493,9 +493,12 @@ SpriteTexture SpriteCache::Variant(Entry& e, SDL_Color tint, const Texture2D* sw
     return old;
   };
   e.variants.erase(std::remove_if(e.variants.begin(), e.variants.end(), stale), e.variants.end());
-  // A few per picture (a pressed button, a fade's last steps, the figures' tables); older ones go.
-  constexpr size_t kVariantsKept = 6;
-  if (e.variants.size() >= kVariantsKept) {
+  // Small pictures keep many (the path preview's dots cycle through seven fades every frame),
+  // large ones a few (a pressed button, a fade's last steps); older ones go.
+  constexpr long kPixelsKept = 1 << 20;
+  const long pixels = std::max(1L, static_cast<long>(e.tex.width) * e.tex.height);
+  const size_t kept = static_cast<size_t>(std::clamp(kPixelsKept / pixels, 4L, 16L));
+  while (e.variants.size() >= kept) {
     if (e.variants.back().second.texture) SDL_DestroyTexture(e.variants.back().second.texture);
     e.variants.pop_back();
   }

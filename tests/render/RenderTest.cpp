@@ -311,6 +311,19 @@ TEST_F(RenderTest, SvgIsRasterisedAtItsScreenSizeOncePerSizeBucket) {
   EXPECT_TRUE(wide.Opaque());
 }
 
+// The path preview's dots draw one small picture in seven fades every frame: with tints baked,
+// every fade must stay made, not be made again each frame.
+TEST_F(RenderTest, ASmallPictureKeepsEveryTintItIsDrawnWithFrameAfterFrame) {
+  ASSERT_TRUE(renderer->Sprites().BakesTints());
+  std::vector<SpriteRenderer*> dots;
+  for (int i = 0; i < 7; ++i) dots.push_back(AddSprite("Dot", {-3.f + i, 0}, {1, 1, 1, 0.25f + 0.1f * i}));
+  Shot();
+  const int made = renderer->Sprites().VariantsMade();
+  EXPECT_EQ(made, 7);
+  for (int frame = 0; frame < 3; ++frame) Shot();
+  EXPECT_EQ(renderer->Sprites().VariantsMade(), made);
+}
+
 TEST(RenderSvg, NaturalSizeComesFromWidthHeightOrViewBox) {
   EXPECT_EQ(SvgNaturalSize(R"(<svg xmlns="x" width="120" height="30px"></svg>)"), Vec2(120, 30));
   EXPECT_EQ(SvgNaturalSize(R"(<?xml version="1.0"?><svg viewBox="0 0 50 200"></svg>)"), Vec2(50, 200));
