@@ -24,6 +24,7 @@ Application::Application(const ApplicationOptions& options) {
   store_ = engine::SqliteKeyValueStore::Open(options.dataDir / "prefs.sqlite");
   engine::SetActiveStore(store_.get());
   AppServices::Get().analytics = &analytics_;
+  AppServices::Get().makeStoreReview = [] { return std::make_unique<engine::UnavailableStoreReview>(); };
   world_ = std::make_unique<engine::World>(resources_.get());
   if (auto* physicsSettings = resources_->Load<engine::PhysicsSettings>("Settings/Physics"))
     physics_.SetSettings(*physicsSettings);
@@ -46,6 +47,7 @@ Application::~Application() {
   Localization::Reset();  // its texts came from this run's resources
   AppServices::Get().analytics = nullptr;
   AppServices::Get().audio = nullptr;
+  AppServices::Get().makeStoreReview = nullptr;
   engine::SetActiveStore(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SdlApp.h"
 #include "flow/AppServices.h"
+#include "flow/DialogManager.h"
 #include "flow/GameManager.h"
 #include "gameplay/StageVerifier.h"
 #include "localization/Localization.h"
@@ -189,6 +190,11 @@ int RunScreenshot(const Arguments& args) {
   GoToRequestedState(sdl, app, *state, args.stage);
   if (auto* gm = rr::GameManager::InstanceIfAny(); gm && args.pause) {
     sdl.Advance(app.World(), 0.1);
+    // A first-time player answers the stage's hint before the pause button works.
+    if (gm->IsHintShown() && !gm->CanPaused) {
+      sdl.Advance(app.World(), rr::GameManager::HINT_DELAY);
+      if (auto* dialogs = rr::DialogManager::InstanceIfAny()) dialogs->ExecuteAction(rr::DialogAction::Yes);
+    }
     gm->Pause();
   }
   sdl.Advance(app.World(), args.seconds >= 0 ? args.seconds : 1.0);

@@ -23,6 +23,11 @@ std::string Prefs::Format(const char* keyFormat, const std::string& value) {
   return result;
 }
 
+bool Prefs::HasKey(const std::string& key) {
+  auto* store = engine::ActiveStore();
+  return store && store->HasKey(key);
+}
+
 int Prefs::GetInt(const std::string& key, int defaultValue) {
   auto* store = engine::ActiveStore();
   if (!store || !store->HasKey(key)) return defaultValue;

@@ -24,6 +24,7 @@ class Prefs {
   // Replaces every "{0}" in keyFormat with value.
   static std::string Format(const char* keyFormat, const std::string& value);
 
+  static bool HasKey(const std::string& key);
   // A key that is absent or holds another type reads as the default.
   static int GetInt(const std::string& key, int defaultValue);
   static void SetInt(const std::string& key, int value);

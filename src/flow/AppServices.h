@@ -2,10 +2,12 @@
 // Outside services the controller talks to. The application sets them at start-up; each may be
 // missing, and a missing one drops its work.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/StoreReview.h"
 
 namespace rr {
 
@@ -15,6 +17,8 @@ struct AppServices {
   engine::AudioBackend* audio = nullptr;
   // Opens a web address in the platform's browser.
   std::function<bool(const std::string&)> openUrl;
+  // Makes the store-review service the first time the controller wants to prompt.
+  std::function<std::unique_ptr<engine::StoreReviewService>()> makeStoreReview;
 
   static AppServices& Get() {
     static AppServices services;

@@ -1,7 +1,10 @@
 #include "flow/GameManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "audio/Sounds.h"
 #include "config/AppSettings.h"
@@ -14,7 +17,9 @@
 #include "core/Prefs.h"
 #include "core/StringExtension.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/platform/StoreReview.h"
 #include "flow/AppServices.h"
+#include "flow/DialogManager.h"
 #include "gameplay/Game.h"
 #include "localization/Language.h"
 #include "teams/CommandManager.h"
@@ -35,6 +40,20 @@ bool CallIfPresent(engine::Node* node, const char* componentType, const char* me
   return true;
 }
 
+const char* const REVIEWS_COUNTER_KEY = "IN_APP_REVIEWS_COUNTER_";
+
+engine::Node* HintDialog(const AppSettings* settings, HintTipe hintTipe) {
+  if (!settings) return nullptr;
+  switch (hintTipe) {
+    case HintTipe::Puck: return settings->DialogConfirmHintPuck.Get();
+    case HintTipe::Rotation: return settings->DialogConfirmHintRotation.Get();
+    case HintTipe::PuckRandomAngle: return settings->DialogConfirmHintPuckRandomAngle.Get();
+    case HintTipe::Semafor: return settings->DialogConfirmHintSemafor.Get();
+    case HintTipe::IronGate: return settings->DialogConfirmHintIronGate.Get();
+    default: return nullptr;
+  }
+}
+
 int UniformInt(std::mt19937& random, int minInclusive, int maxInclusive) {
   return std::uniform_int_distribution<int>(minInclusive, maxInclusive)(random);
 }
@@ -46,7 +65,9 @@ GameManager::GameManager()
 
 GameManager::~GameManager() = default;
 
-void GameManager::Reflect(engine::Fields<GameManager>& f) { f.Method("Pause", &GameManager::Pause); }
+void GameManager::Reflect(engine::Fields<GameManager>& f) {
+  f.Method("Pause", &GameManager::Pause).Method("ShowHint", &GameManager::ShowHint);
+}
 
 void GameManager::Awake() {
   if (engine::World* w = GetWorld()) w->DontDestroyOnLoad(GetNode());
@@ -170,7 +191,7 @@ void GameManager::GoToState(AppState requested, bool isChangeState, int counter)
         if (auto* w = GetWorld()) w->SetTimeScale(1);
         StartLoad(Scene::MainMenu, [this] {
           if (auto* sounds = Sounds::Instance()) sounds->PlayIntro();
-          ReviewCheck();
+          CheckReview();
         });
         record(AppState::MainMenu);
         return;
@@ -256,20 +277,20 @@ void GameManager::GoToState(AppState requested, bool isChangeState, int counter)
       case AppState::StageSelection:
         if (auto* sounds = Sounds::Instance()) sounds->PlayIntro();
         gameType = GameType::Stages;
-        StartLoad(Scene::StageSelection, [this] { ReviewCheck(); });
+        StartLoad(Scene::StageSelection, [this] { CheckReview(); });
         record(AppState::StageSelection);
         return;
       case AppState::GameSelection:
         if (auto* commands = CommandManager::Instance()) commands->SetDataForGame();
         if (auto* sounds = Sounds::Instance()) sounds->PlayIntro();
         gameType = GameType::LegendaryGame;
-        StartLoad(Scene::GameSelection, [this] { ReviewCheck(); });
+        StartLoad(Scene::GameSelection, [this] { CheckReview(); });
         record(AppState::GameSelection);
         return;
       case AppState::Playoffs:
         if (auto* sounds = Sounds::Instance()) sounds->PlayIntro();
         PlayoffsBookkeeping();
-        StartLoad(Scene::Playoffs, [this] { ReviewCheck(); });
+        StartLoad(Scene::Playoffs, [this] { CheckReview(); });
         record(AppState::Playoffs);
         return;
       case AppState::PlayoffsRestart:
@@ -470,8 +491,82 @@ void GameManager::ShowScore(std::pair<int32_t, int32_t> score) {
   scoreNode->SetActive(true);
 }
 
-void GameManager::ReviewCheck() {
-  // The store-review prompt plugs in here.
+void GameManager::ShowHint(HintTipe hintTipe) {
+  if (IsDemo || isHintShown) return;
+  const std::string key = Prefs::Format(Prefs::HINT, engine::EnumName(hintTipe));
+  if (Prefs::GetInt(key, 0) == 1) return;
+  engine::Ref<engine::Node> content = HintDialog(AppSettings::GetSettings(), hintTipe);
+  if (!content) return;
+  isHintShown = true;
+  CanPaused = false;
+  StartRoutine(ActionAfterWaitTime(HINT_DELAY, [this, content, key] {
+    // Only over a stage still in play, never over its outcome's dialog.
+    if (state != AppState::StageStart) return;
+    DialogManager* manager = DialogManager::InstanceIfAny();
+    if (!manager || !content) return;
+    auto actions = std::make_shared<DialogManager::ActionMap>();
+    (*actions)[DialogAction::Yes] = [key] {
+      Prefs::SetInt(key, 1);
+      if (GameManager* gm = InstanceIfAny()) gm->CanPaused = true;
+    };
+    // The game runs on behind a hint, and any answer (a tap beside the card too) confirms it.
+    manager->Show(content.Get(), false, actions, DialogAction::Yes);
+  }));
+}
+
+void GameManager::CheckReview() {
+  if (!RemoteConfig::IsInit()) return;
+  int threshold = 0;
+  const int prompts = Prefs::GetInt(Prefs::REVIEW_COUNTER, 0);
+  if (prompts == 0) threshold = RemoteConfig::GetInt(std::string(REVIEWS_COUNTER_KEY) + "1");
+  else if (prompts == 1 || prompts == 2) threshold = Prefs::GetInt(Prefs::REVIEW_NEXT_STAGE_INDEX, 0);
+  else return;  // all three asked, or a value no prompt wrote
+  if (stageCounter < threshold) return;
+  if (!reviewManager && AppServices::Get().makeStoreReview) reviewManager = AppServices::Get().makeStoreReview();
+  // One flow at a time: a second one could count a single prompt twice.
+  if (isReviewFlowRunning) return;
+  StartRoutine(LaunchReviewFlow());
+}
+
+engine::Routine GameManager::LaunchReviewFlow() {
+  if (!reviewManager) co_return;
+  // Cleared however the flow ends, also when a stage start stops the routine.
+  struct RunningFlag {
+    bool& flag;
+    explicit RunningFlag(bool& f) : flag(f) { flag = true; }
+    ~RunningFlag() { flag = false; }
+  } running(isReviewFlowRunning);
+  std::shared_ptr<engine::ReviewOperation> request = reviewManager->RequestReviewFlow();
+  if (!request) co_return;
+  engine::WaitUntil requested{[request] { return request->Done(); }};
+  co_await requested;
+  // A failure changes nothing: the next check tries again.
+  if (request->HasError() || !request->Info() || !reviewManager) co_return;
+  std::shared_ptr<engine::ReviewOperation> launch = reviewManager->LaunchReviewFlow(*request->Info());
+  if (!launch) co_return;
+  engine::WaitUntil launched{[launch] { return launch->Done(); }};
+  co_await launched;
+  if (!launch->HasError()) IncrementReviewCount();
+}
+
+void GameManager::IncrementReviewCount() {
+  int prompt = 1;
+  if (Prefs::HasKey(Prefs::REVIEW_COUNTER)) {
+    prompt = Prefs::GetInt(Prefs::REVIEW_COUNTER, 0) + 1;
+    Prefs::SetInt(Prefs::REVIEW_COUNTER, prompt);
+    if (prompt > 2) {
+      LogAnalyticsEvent("review_request_" + std::to_string(prompt));
+      return;
+    }
+  } else {
+    Prefs::SetInt(Prefs::REVIEW_COUNTER, 1);
+  }
+  // In 64 bits and clamped: a huge remote value must not wrap the next threshold negative.
+  const int64_t next =
+      static_cast<int64_t>(stageCounter) + RemoteConfig::GetInt(REVIEWS_COUNTER_KEY + std::to_string(prompt + 1));
+  constexpr int64_t lowest = std::numeric_limits<int32_t>::min(), highest = std::numeric_limits<int32_t>::max();
+  Prefs::SetInt(Prefs::REVIEW_NEXT_STAGE_INDEX, static_cast<int>(std::clamp(next, lowest, highest)));
+  LogAnalyticsEvent("review_request_" + std::to_string(prompt));
 }
 
 void GameManager::SetUpLegendarySeries(bool playFirstTeam) {

@@ -3,6 +3,7 @@
 // navigation goes through GoToState. Its node survives every scene load.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -13,6 +14,10 @@
 #include "flow/AppTypes.h"
 #include "flow/PlayoffTypes.h"
 #include "teams/Command.h"
+
+namespace engine {
+class StoreReviewService;
+}
 
 namespace rr {
 
@@ -53,6 +58,11 @@ class GameManager : public Singleton<GameManager> {
   static engine::Routine ActionAfterWaitTime(float waitForSecond, Action action);
   static engine::Routine ActionAfterWaitRealTime(float waitForSecond, Action action);
   void LogAnalyticsEvent(const std::string& logEvent);
+
+  // Offers the first-time explanation of a kind of obstacle or control: at most one per stage,
+  // none in a demo, never again once confirmed. Pausing waits until it is confirmed.
+  void ShowHint(HintTipe hintTipe);
+  static constexpr float HINT_DELAY = 0.5f;
 
   // Stage progression and tries.
   void LoadStageCounter();
@@ -110,7 +120,10 @@ class GameManager : public Singleton<GameManager> {
   void AdvanceStage();
   void NFTLink();
   void ShowScore(std::pair<int32_t, int32_t> score);
-  void ReviewCheck();
+  // The store-review prompt, checked as the menus load: at most three over the app's life.
+  void CheckReview();
+  engine::Routine LaunchReviewFlow();
+  void IncrementReviewCount();
   void SetUpLegendarySeries(bool playFirstTeam);
   void PlayoffsBookkeeping();
   void SetGameInfoTeams();
@@ -124,6 +137,8 @@ class GameManager : public Singleton<GameManager> {
   int32_t stage = 0;
   int32_t stageCounter = 0;
   bool isHintShown = false;
+  std::unique_ptr<engine::StoreReviewService> reviewManager;
+  bool isReviewFlowRunning = false;
   std::atomic<bool> isAnalyticsInit{false};
   std::mt19937 challengeRandom;
   std::mt19937 PlayoffRandom;

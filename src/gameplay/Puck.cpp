@@ -50,16 +50,6 @@ engine::Vec2 Direction(float degrees) {
   return {std::cos(r), std::sin(r)};
 }
 
-// Hints belong to the controller; pucks ask for theirs once the controller offers them.
-template <class Manager, class Kind>
-void CallShowHint(Manager* gm, void (Manager::*show)(Kind), int32_t hint) {
-  (gm->*show)(static_cast<std::remove_cvref_t<Kind>>(hint));
-}
-template <class Manager>
-void AskForHint(Manager* gm, int32_t hint) {
-  if constexpr (requires { &Manager::ShowHint; }) CallShowHint(gm, &Manager::ShowHint, hint);
-}
-
 }  // namespace
 
 void Puck::Reflect(engine::Fields<Puck>& f) {
@@ -96,7 +86,7 @@ void Puck::Start() {
   // A demo timeline drives the puck: no hint, no joystick.
   GameManager* gm = GameManager::InstanceIfAny();
   if (gm && gm->IsDemo) return;
-  if (JoystickTemplate && gm) AskForHint(gm, HintType);
+  if (JoystickTemplate && gm) gm->ShowHint(static_cast<HintTipe>(HintType));
   StartRoutine(Ready());
 }
 

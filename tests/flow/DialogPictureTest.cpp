@@ -10,6 +10,7 @@
 
 #include "Application.h"
 #include "core/GameSupport.h"
+#include "core/Prefs.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/PixelImage.h"
 #include "flow/GameManager.h"
@@ -48,6 +49,9 @@ class DialogPictureTest : public ::testing::Test {
     Localization::SetSystemLanguageProvider([systemLanguage] { return systemLanguage; });
     sdl = std::make_unique<engine::SdlApp>();
     app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
+    // A returning player: the puck's hint was confirmed long ago, so it neither covers the stage
+    // nor holds off the pause.
+    Prefs::SetInt("Hint Puck", 1);
     engine::AppOptions options;
     options.assetRoot = app->Resources().Root();
     options.offscreen = true;

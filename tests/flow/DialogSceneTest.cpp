@@ -16,6 +16,7 @@
 #include "Application.h"
 #include "config/AppSettings.h"
 #include "core/GameSupport.h"
+#include "core/Prefs.h"
 #include "engine/core/Call.h"
 #include "engine/core/Node.h"
 #include "engine/core/Resources.h"
@@ -52,6 +53,9 @@ class DialogSceneTest : public ::testing::Test {
     Localization::Reset();
     Localization::SetSystemLanguageProvider([systemLanguage] { return systemLanguage; });
     app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
+    // A returning player: the puck's hint was confirmed long ago, so it neither covers the stage
+    // nor holds off the pause.
+    Prefs::SetInt("Hint Puck", 1);
     app->Boot();
     Run(0.1);
     gm = GameManager::Instance();

@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "core/GameSupport.h"
+#include "core/Prefs.h"
 #include "engine/core/Call.h"
 #include "engine/core/FieldCodec.h"
 #include "flow/DialogButton.h"
@@ -70,6 +71,9 @@ class DialogTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir);
     app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
+    // A returning player: the puck's hint was confirmed long ago, so it neither covers the stage
+    // nor holds off the pause.
+    Prefs::SetInt("Hint Puck", 1);
     app->Boot();
     Run(0.1);
     gm = GameManager::Instance();

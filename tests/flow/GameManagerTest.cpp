@@ -22,6 +22,9 @@ class GameManagerTest : public ::testing::Test {
               ("rr-flow-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir);
     app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
+    // A returning player: the puck's hint was confirmed long ago, so it neither covers the stage
+    // nor holds off the pause.
+    Prefs::SetInt("Hint Puck", 1);
     app->Boot();
     Run(0.1);
     gm = GameManager::Instance();

@@ -12,11 +12,13 @@
 #include "Application.h"
 #include "audio/Sounds.h"
 #include "core/GameSupport.h"
+#include "core/Prefs.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "flow/DialogManager.h"
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
 #include "level/Blink.h"
@@ -63,15 +65,19 @@ class PlayStageTest : public ::testing::Test {
   engine::World& World() { return app->World(); }
   engine::Viewport Viewport() { return sdl->Input().ViewportFor(World()); }
 
-  // A stage chosen from the stages list as the menus do (0: the first).
-  Attack* PlayStage(int position, double settle) {
+  // A stage chosen from the stages list as the menus do (0: the first). A returning player has
+  // confirmed the puck's hint, which would otherwise cover the joystick.
+  Attack* PlayStage(int position, double settle, bool puckHintConfirmed = true) {
+    if (puckHintConfirmed) Prefs::SetInt("Hint Puck", 1);
     gm->GoToState(AppState::StageSelection, true, 0);
     Advance(0.1);
     gm->GoToState(AppState::Game, true, position);
     Advance(settle);
     return dynamic_cast<Attack*>(Game::InstanceIfAny());
   }
-  Attack* PlayFirstStage(double settle) { return PlayStage(0, settle); }
+  Attack* PlayFirstStage(double settle, bool puckHintConfirmed = true) {
+    return PlayStage(0, settle, puckHintConfirmed);
+  }
 
   engine::Vec2 OnScreen(engine::Vec3 world) {
     auto* camera = World().FindObjectOfType<engine::Camera>(false);
@@ -85,6 +91,28 @@ class PlayStageTest : public ::testing::Test {
 
   void Pointer(engine::PointerPhase phase, engine::Vec2 at) {
     sdl->Input().InjectPointer(World(), {phase, engine::kMousePointer, at});
+  }
+
+  // +1 when the stage's goal lies above its puck, -1 below.
+  static float TowardsGoal(Attack* stage) {
+    engine::Node* goal = stage->GetNode()->Find("Objects/Goal");
+    return goal && goal->Position().y > stage->CurrentPuck()->GetNode()->Position().y ? 1.f : -1.f;
+  }
+  // Presses the stick and drags it past its reach away from the goal; returns where the pointer is
+  // held. Screen y grows downwards, so pulling away from a goal above is a drag down the screen.
+  engine::Vec2 PullAwayFromGoal(engine::Node* stick, float towardsGoal) {
+    auto* control = stick->GetComponent<engine::Joystick>();
+    const float reach = control->EffectiveRadius() * Viewport().w / engine::kCanvasWidth;
+    const engine::Vec2 centre = stick->GetComponent<engine::RectTransform>()->ScreenRect(Viewport()).Center();
+    Pointer(engine::PointerPhase::Down, centre);
+    Advance(0.05);
+    engine::Vec2 pointer = centre;
+    for (int step = 1; step <= 6; ++step) {
+      pointer = centre + engine::Vec2{0, towardsGoal * reach * 1.2f * step / 6};
+      Pointer(engine::PointerPhase::Move, pointer);
+      Advance(0.05);
+    }
+    return pointer;
   }
 
   int Played(const std::string& sound) {
@@ -191,20 +219,9 @@ TEST_F(PlayStageTest, DraggingTheJoystickAimsShowsThePathAndLettingGoScores) {
   EXPECT_NEAR(centre.y, puckOnScreen.y, 2);
 
   // Pull away from the goal, like a slingshot: the puck flies the other way.
-  engine::Node* goal = stage->GetNode()->Find("Objects/Goal");
-  ASSERT_NE(goal, nullptr);
-  const float towardsGoal = goal->Position().y > puck->GetNode()->Position().y ? 1.f : -1.f;
+  const float towardsGoal = TowardsGoal(stage);
+  const engine::Vec2 pointer = PullAwayFromGoal(stick, towardsGoal);
   auto* control = stick->GetComponent<engine::Joystick>();
-  const float reach = control->EffectiveRadius() * Viewport().w / engine::kCanvasWidth;
-  Pointer(engine::PointerPhase::Down, centre);
-  Advance(0.05);
-  engine::Vec2 pointer = centre;
-  for (int step = 1; step <= 6; ++step) {
-    // Screen y grows downwards; pulling away from a goal above is a drag down the screen.
-    pointer = centre + engine::Vec2{0, towardsGoal * reach * 1.2f * step / 6};
-    Pointer(engine::PointerPhase::Move, pointer);
-    Advance(0.05);
-  }
   EXPECT_TRUE(control->Held());
   EXPECT_NEAR(control->Offset().y, -towardsGoal, 1e-3);
   engine::LineRenderer* path = puck->Line();
@@ -273,6 +290,35 @@ TEST_F(PlayStageTest, TheDemoButtonReplaysTheStageWithItsRecordedShotAndNoJoysti
   Advance(4);
   EXPECT_EQ(Joystick(), nullptr);
   EXPECT_TRUE(demo->IsGoal);
+}
+
+// A first-time player: the puck's hint covers the rink until a tap anywhere beside its card
+// confirms it; the tap does not reach the joystick, and then the stick plays as usual.
+TEST_F(PlayStageTest, AFirstTimePlayerConfirmsThePuckHintThenShoots) {
+  Attack* stage = PlayFirstStage(0.8, false);
+  ASSERT_NE(stage, nullptr);
+  engine::Node* stick = Joystick();
+  ASSERT_NE(stick, nullptr);
+  auto* manager = DialogManager::InstanceIfAny();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->GetNode()->ActiveSelf()) << "the hint is up";
+  auto* control = stick->GetComponent<engine::Joystick>();
+  const engine::Vec2 centre = stick->GetComponent<engine::RectTransform>()->ScreenRect(Viewport()).Center();
+  Pointer(engine::PointerPhase::Down, centre);
+  Pointer(engine::PointerPhase::Up, centre);
+  EXPECT_FALSE(control->Held());
+  Advance(0.6);
+  EXPECT_FALSE(manager->GetNode()->ActiveSelf());
+  EXPECT_EQ(Prefs::GetInt("Hint Puck", 0), 1);
+  EXPECT_TRUE(gm->CanPaused);
+  EXPECT_FALSE(stage->CurrentPuck()->IsHinted()) << "the tap shot nothing";
+
+  const engine::Vec2 pointer = PullAwayFromGoal(stick, TowardsGoal(stage));
+  EXPECT_TRUE(control->Held());
+  Pointer(engine::PointerPhase::Up, pointer);
+  Advance(4);
+  EXPECT_TRUE(stage->IsGoal);
+  EXPECT_EQ(gm->GetState(), AppState::StageClear);
 }
 
 }  // namespace
