@@ -153,6 +153,70 @@ std::string SvgTransformed(const std::string& text, int width, int height, Vec2 
   return out.str();
 }
 
+SDL_Surface* TurnSurface(const SDL_Surface* src, Vec2 right, Vec2 down) {
+  const int w = src->w, h = src->h;
+  const float det = right.x * down.y - down.x * right.y;
+  if (w <= 0 || h <= 0 || std::abs(det) < 1e-4f) return nullptr;
+  // The box around the turned corners, as the SVG form draws it.
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (Vec2 c : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
+    Vec2 p = right * (c.x * w) + down * (c.y * h);
+    minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+  }
+  const int bw = std::max(1, static_cast<int>(std::ceil(maxX - minX - 1e-3f)));
+  const int bh = std::max(1, static_cast<int>(std::ceil(maxY - minY - 1e-3f)));
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  SDL_FillRect(out, nullptr, 0);
+  // The picture with a transparent pixel all round, so the four pixels sampled around any point
+  // within a pixel of it need no bounds checks.
+  const int pw = w + 2;
+  std::vector<uint32_t> padded(static_cast<size_t>(pw) * (h + 2), 0);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&padded[static_cast<size_t>(y + 1) * pw + 1], static_cast<const uint8_t*>(src->pixels) + y * src->pitch,
+                static_cast<size_t>(w) * 4);
+  // Each box pixel's centre taken back into the picture by the inverse matrix, in 16.16 fixed
+  // point, shifted by one pixel for the padding and half a pixel to sample pixel centres.
+  const double ux = down.y / det, uy = -down.x / det, vx = -right.y / det, vy = right.x / det;
+  constexpr double kOne = 65536;
+  const int32_t du = static_cast<int32_t>(std::lround(ux * kOne)), dv = static_cast<int32_t>(std::lround(vx * kOne));
+  const uint32_t limitU = static_cast<uint32_t>(w + 1) << 16, limitV = static_cast<uint32_t>(h + 1) << 16;
+  for (int y = 0; y < bh; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+    const double qx = 0.5 + minX, qy = y + 0.5 + minY;
+    int32_t u = static_cast<int32_t>(std::lround((ux * qx + uy * qy + 0.5) * kOne));
+    int32_t v = static_cast<int32_t>(std::lround((vx * qx + vy * qy + 0.5) * kOne));
+    for (int x = 0; x < bw; ++x, u += du, v += dv) {
+      if (static_cast<uint32_t>(u) >= limitU || static_cast<uint32_t>(v) >= limitV) continue;
+      // Bilinear weights in 7 bits a side; colours weighted by alpha so a transparent
+      // neighbour fades the edge instead of darkening it.
+      const uint32_t fx = (static_cast<uint32_t>(u) >> 9) & 127, fy = (static_cast<uint32_t>(v) >> 9) & 127;
+      const uint32_t* p0 = &padded[static_cast<size_t>(v >> 16) * pw + (u >> 16)];
+      const uint32_t* p1 = p0 + pw;
+      const uint32_t p[4] = {p0[0], p0[1], p1[0], p1[1]};
+      const uint32_t k[4] = {(128 - fx) * (128 - fy), fx * (128 - fy), (128 - fx) * fy, fx * fy};
+      if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 0xFF) {
+        uint32_t r = 0, g = 0, b = 0;
+        for (int i = 0; i < 4; ++i) {
+          r += k[i] * ((p[i] >> 16) & 0xFF), g += k[i] * ((p[i] >> 8) & 0xFF), b += k[i] * (p[i] & 0xFF);
+        }
+        row[x] = 0xFF000000u | ((r + 8192) >> 14) << 16 | ((g + 8192) >> 14) << 8 | ((b + 8192) >> 14);
+        continue;
+      }
+      uint32_t a = 0, r = 0, g = 0, b = 0;
+      for (int i = 0; i < 4; ++i) {
+        const uint32_t wa = k[i] * (p[i] >> 24);
+        a += wa, r += wa * ((p[i] >> 16) & 0xFF), g += wa * ((p[i] >> 8) & 0xFF), b += wa * (p[i] & 0xFF);
+      }
+      const uint32_t alpha = (a + 8192) >> 14;
+      if (alpha == 0) continue;
+      auto channel = [&](uint32_t c) { return std::min<uint32_t>(255, (c + a / 2) / a); };
+      row[x] = alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+    }
+  }
+  return out;
+}
+
 bool SpriteTexture::Opaque() const {
   return bands && bands->size() == 1 && bands->front().left == 0 && bands->front().right == width &&
          bands->front().bottom == height && height > 0;
@@ -265,8 +329,11 @@ void SpriteCache::Clear() {
   for (auto& [key, entry] : textures_) Release(entry);
   for (auto& [key, entry] : turned_) Release(entry);
   for (auto& [key, entry] : runtime_) Release(entry);
+  for (auto& [key, u] : uprights_)
+    if (u.pixels) SDL_FreeSurface(u.pixels);
   textures_.clear();
   turned_.clear();
+  uprights_.clear();
   runtime_.clear();
   palettes_.clear();
 }
@@ -582,29 +649,55 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
   return Variant(e, tint, swap);
 }
 
+const SDL_Surface* SpriteCache::Upright(const std::string& name, const Source& source, int w, int h,
+                                        const Texture2D* swap) {
+  const SwapPalette* palette = Palette(swap);
+  UprightEntry& u = uprights_[{name, w, h, palette ? swap->Id() : 0, palette ? swap->Version() : 0}];
+  u.lastUsed = frame_;
+  if (u.pixels || u.failed) return u.pixels;
+  u.failed = true;  // until it is made: a picture that does not rasterise is not tried every frame
+  // Recoloured as the upright copies are: in its SVG colours when the table allows, else by pixel.
+  const bool fromSvg = SvgCanTake(palette, source.svgText);
+  std::string svg = SvgAtSize(source.svgText, w, h);
+  if (fromSvg) svg = SvgWithPalette(svg, *palette);
+  SDL_Surface* raw = RasteriseSurface(name, svg, w, h);
+  if (!raw) return nullptr;
+  u.pixels = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!u.pixels) return nullptr;
+  CloseSeams(u.pixels);
+  if (palette && !fromSvg) palette->Apply(u.pixels);
+  u.failed = false;
+  return u.pixels;
+}
+
 SpriteTexture SpriteCache::GetTurned(const std::string& name, int w, int h, int rightDegrees, int downDegrees,
                                      SDL_Color tint, const Texture2D* swap) {
   Source& s = Find(name);
   if (!s.found || !s.svg || w <= 0 || h <= 0) return {};
-  auto key = std::make_tuple(name, w, h, rightDegrees, downDegrees);
+  const SwapPalette* palette = Palette(swap);
+  auto key = std::make_tuple(name, w, h, rightDegrees, downDegrees, palette ? swap->Id() : 0,
+                             palette ? swap->Version() : 0u);
   auto it = turned_.find(key);
-  if (it != turned_.end() && !NeedsPixels(it->second, swap)) {
+  if (it != turned_.end()) {
     it->second.lastUsed = frame_;
-    return Variant(it->second, tint, swap);
+    // The table is in the pixels already; only a baked tint is left to apply.
+    return Variant(it->second, tint, nullptr);
   }
+  Entry& e = turned_[key];
+  e.lastUsed = frame_;
+  const SDL_Surface* upright = Upright(name, s, w, h, swap);
+  if (!upright) return {};
   auto unit = [](int degrees) {
     const float r = static_cast<float>(degrees) * kDegToRad;
     return Vec2{std::cos(r), std::sin(r)};
   };
-  int bw = 0, bh = 0;
-  const std::string svg = SvgTransformed(s.svgText, w, h, unit(rightDegrees), unit(downDegrees), &bw, &bh);
-  Entry& e = turned_[key];
-  Release(e);
-  const SwapPalette* palette = Palette(swap);
-  e.keepPixels = e.keepPixels || (palette && palette->translucent);
-  e.lastUsed = frame_;
-  if (!svg.empty()) Rasterise(name, svg, bw, bh, &e);
-  return Variant(e, tint, swap);
+  SDL_Surface* turned = TurnSurface(upright, unit(rightDegrees), unit(downDegrees));
+  if (!turned) return {};
+  ++turnsMade_;
+  Upload(turned, &e, false);  // its seams were closed upright
+  SDL_FreeSurface(turned);
+  return Variant(e, tint, nullptr);
 }
 
 SpriteTexture SpriteCache::GetRuntime(const Sprite& sprite, SDL_Color tint, const Texture2D* swap) {
@@ -655,6 +748,14 @@ void SpriteCache::EndFrame(int maxIdleFrames) {
   };
   dropIdle(turned_);
   dropIdle(runtime_);
+  for (auto it = uprights_.begin(); it != uprights_.end();) {
+    if (frame_ - it->second.lastUsed > maxIdleFrames) {
+      if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+      it = uprights_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = palettes_.begin(); it != palettes_.end();)
     it = frame_ - it->second.lastUsed > maxIdleFrames ? palettes_.erase(it) : std::next(it);
 }

@@ -9,7 +9,9 @@
 // recolours a picture before it is scaled: an SVG in the colours it is drawn with (then
 // rasterised, so smoothed edges blend the new colours), other pictures pixel by pixel. Each
 // recoloured copy is kept per table upload, so a frame does not redo it and a new upload
-// replaces it.
+// replaces it. Turned pictures are the upright picture (recoloured first) turned on the CPU with
+// smoothed sampling: an animated figure turns its parts to a new degree most frames, and
+// rasterising the SVG anew for each was the slow part of a frame.
 #include <SDL2/SDL.h>
 
 #include <array>
@@ -60,6 +62,10 @@ std::string SvgAtSize(const std::string& svgText, int width, int height);
 // returned in boxWidth/boxHeight. For rotated, mirrored or slanted sprites.
 std::string SvgTransformed(const std::string& svgText, int width, int height, Vec2 right, Vec2 down,
                            int* boxWidth, int* boxHeight);
+// The same mapping done on pixels: a 32-bit ARGB surface turned into its bounding box, sampled
+// bilinearly (weighted by alpha, so edges fade out rather than darken). nullptr when the matrix
+// folds the picture flat.
+SDL_Surface* TurnSurface(const SDL_Surface* argb, Vec2 right, Vec2 down);
 
 constexpr SDL_Color kNoTint{255, 255, 255, 255};
 
@@ -114,6 +120,8 @@ class SpriteCache {
 
   int Rasterisations() const { return rasterisations_; }
   size_t TextureCount() const { return textures_.size() + turned_.size() + runtime_.size(); }
+  // Turned copies made so far (each from the upright picture, not the SVG).
+  int TurnsMade() const { return turnsMade_; }
   // Recoloured or tinted copies made so far.
   int VariantsMade() const { return variantsMade_; }
 
@@ -152,6 +160,10 @@ class SpriteCache {
   };
   void Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into);
   SDL_Surface* RasteriseSurface(const std::string& name, const std::string& svg, int width, int height);
+  // The upright picture at this size with the table applied, as 32-bit ARGB, kept while turned
+  // copies of it are drawn.
+  const SDL_Surface* Upright(const std::string& name, const Source& source, int width, int height,
+                             const Texture2D* swap);
   void Upload(SDL_Surface* surface, Entry* into, bool closeSeams = true);
   SpriteTexture Variant(Entry& entry, SDL_Color tint, const Texture2D* swap);
   // Entries drawn without their pixels kept get them once a table is asked for that cannot be
@@ -164,12 +176,20 @@ class SpriteCache {
   std::filesystem::path root_;
   std::unordered_map<std::string, Source> sources_;
   std::map<std::tuple<std::string, int, int>, Entry> textures_;
-  std::map<std::tuple<std::string, int, int, int, int>, Entry> turned_;
+  // Turned: name, size, right and down degrees, table id and upload.
+  std::map<std::tuple<std::string, int, int, int, int, uint64_t, uint32_t>, Entry> turned_;
+  struct UprightEntry {
+    SDL_Surface* pixels = nullptr;
+    bool failed = false;
+    long long lastUsed = 0;
+  };
+  std::map<std::tuple<std::string, int, int, uint64_t, uint32_t>, UprightEntry> uprights_;
   std::map<std::tuple<uint64_t, int, int, int, int>, Entry> runtime_;  // texture id, rectangle
   std::unordered_map<uint64_t, PaletteEntry> palettes_;                // by table texture id
   long long frame_ = 0;
   int rasterisations_ = 0;
   int variantsMade_ = 0;
+  int turnsMade_ = 0;
   bool bakeTints_ = false;
 };
 

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -322,6 +325,71 @@ TEST_F(RenderTest, ASmallPictureKeepsEveryTintItIsDrawnWithFrameAfterFrame) {
   EXPECT_EQ(made, 7);
   for (int frame = 0; frame < 3; ++frame) Shot();
   EXPECT_EQ(renderer->Sprites().VariantsMade(), made);
+}
+
+// Animated figures turn their parts to a new degree most frames: each new angle is the upright
+// picture turned, not the SVG rasterised again.
+TEST_F(RenderTest, EachNewAngleIsTurnedFromTheUprightPictureWithoutRasterisingAgain) {
+  SpriteRenderer* s = AddSprite("A", {0, 0}, {1, 0.5f, 0.5f, 1});  // tinted, so the tint is baked too
+  for (float angle : {10.f, 11.f, 12.f, 47.f, 10.f}) {
+    s->GetNode()->SetLocalRotation(angle);
+    Shot();
+  }
+  EXPECT_EQ(renderer->Sprites().Rasterisations(), 1);
+  EXPECT_EQ(renderer->Sprites().TurnsMade(), 4);  // 10 degrees came back from the cache
+  const PixelImage img = Shot();
+  EXPECT_TRUE(Near(img.At(45, 80), 255, 128, 128));
+}
+
+SDL_Surface* Picture(int w, int h, const std::function<uint32_t(int, int)>& argb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = argb(x, y);
+  return s;
+}
+
+uint32_t PixelOf(const SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+}
+
+TEST(TurnSurface, QuarterTurnsMovePixelsExactlyAndOtherAnglesSmoothTheEdgesWithoutDarkening) {
+  // Four quadrants of a 6 x 4 picture; turned a quarter clockwise (right points down) it is 4 x 6
+  // with the top left quadrant at the top right.
+  const uint32_t kTL = 0xFFFF0000, kTR = 0xFF00FF00, kBL = 0xFF0000FF, kBR = 0xFFFFFFFF;
+  SDL_Surface* quads = Picture(6, 4, [&](int x, int y) { return y < 2 ? (x < 3 ? kTL : kTR) : (x < 3 ? kBL : kBR); });
+  SDL_Surface* quarter = TurnSurface(quads, {0, 1}, {-1, 0});
+  ASSERT_NE(quarter, nullptr);
+  EXPECT_EQ(quarter->w, 4);
+  EXPECT_EQ(quarter->h, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(PixelOf(quarter, x, y), PixelOf(quads, y, 3 - x)) << x << "," << y;
+  SDL_FreeSurface(quarter);
+  SDL_FreeSurface(quads);
+
+  // A light square turned 30 degrees: its middle keeps the colour, its edges fade out in alpha
+  // but not in colour (no dark ring from the transparent pixels around it).
+  SDL_Surface* square = Picture(20, 20, [](int, int) { return 0xFFC08040u; });
+  const float r = 30 * kDegToRad;
+  SDL_Surface* turned = TurnSurface(square, {std::cos(r), std::sin(r)}, {-std::sin(r), std::cos(r)});
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(turned->w, 28);  // 20 (cos 30 + sin 30), rounded up
+  EXPECT_EQ(PixelOf(turned, 14, 14), 0xFFC08040u);
+  EXPECT_EQ(PixelOf(turned, 0, 0) >> 24, 0u);
+  int partial = 0;
+  for (int y = 0; y < turned->h; ++y)
+    for (int x = 0; x < turned->w; ++x) {
+      const uint32_t p = PixelOf(turned, x, y);
+      if ((p >> 24) == 0 || (p >> 24) == 0xFF) continue;
+      ++partial;
+      EXPECT_EQ(p & 0xFFFFFF, 0xC08040u) << x << "," << y;
+    }
+  EXPECT_GT(partial, 40);
+  SDL_FreeSurface(turned);
+  // Folded flat: nothing to draw.
+  EXPECT_EQ(TurnSurface(square, {1, 0}, {1, 0}), nullptr);
+  SDL_FreeSurface(square);
 }
 
 TEST(RenderSvg, NaturalSizeComesFromWidthHeightOrViewBox) {
