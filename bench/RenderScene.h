@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "core/GameSupport.h"
+#include "core/Prefs.h"
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
 
@@ -23,6 +24,9 @@ inline std::filesystem::path ScratchDataDir(const std::string& name) {
 // `advance` runs game time (frames drawn or not, as the caller's driver does).
 template <class Advance>
 rr::Puck* EnterFirstStageAiming(rr::Application& app, Advance advance) {
+  // A returning player: the puck's first-time hint was confirmed long ago and does not cover the
+  // stage being measured.
+  rr::Prefs::SetInt("Hint Puck", 1);
   app.Boot();
   advance(0.5);
   rr::GameManager* gm = rr::GameManager::InstanceIfAny();

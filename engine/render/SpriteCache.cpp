@@ -379,22 +379,25 @@ std::optional<Vec2> SpriteCache::NaturalSize(const std::string& name) {
 }
 
 void SpriteCache::Upload(SDL_Surface* surface, Entry* into, bool closeSeams) {
-  SpriteTexture& t = into->tex;
-  t.width = surface->w;
-  t.height = surface->h;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!rgba) return;
   if (closeSeams) CloseSeams(rgba);
-  t.bands = std::make_shared<const std::vector<OpaqueBand>>(FindOpaqueBands(rgba));
-  t.texture = SDL_CreateTextureFromSurface(renderer_, rgba);
-  if (t.texture) {
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  MakeTexture(rgba, &into->tex);
+  if (bakeTints_ || into->keepPixels) into->pixels = rgba;
+  else SDL_FreeSurface(rgba);
+}
+
+void SpriteCache::MakeTexture(SDL_Surface* argb, SpriteTexture* t) {
+  t->width = argb->w;
+  t->height = argb->h;
+  t->bands = std::make_shared<const std::vector<OpaqueBand>>(FindOpaqueBands(argb));
+  t->texture = SDL_CreateTextureFromSurface(renderer_, argb);
+  if (t->texture) {
+    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
   } else {
     LogWarning(std::string("Could not make a texture: ") + SDL_GetError());
   }
-  if (bakeTints_ || into->keepPixels) into->pixels = rgba;
-  else SDL_FreeSurface(rgba);
 }
 
 void SwapPalette::Apply(SDL_Surface* s) const {
@@ -506,10 +509,26 @@ std::string SvgWithPalette(const std::string& text, const SwapPalette& palette) 
   return out;
 }
 
+static uint32_t PackTint(SDL_Color tint) {
+  return (static_cast<uint32_t>(tint.a) << 24) | (tint.r << 16) | (tint.g << 8) | tint.b;
+}
+
+static void Tint(SDL_Surface* s, SDL_Color tint) {
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const uint32_t p = row[x];
+      auto mul = [](uint32_t c, uint32_t k) { return (c * k + 127) / 255; };
+      row[x] = (mul(p >> 24, tint.a) << 24) | (mul((p >> 16) & 0xFF, tint.r) << 16) |
+               (mul((p >> 8) & 0xFF, tint.g) << 8) | mul(p & 0xFF, tint.b);
+    }
+  }
+}
+
 SpriteTexture SpriteCache::Variant(Entry& e, SDL_Color tint, const Texture2D* swap) {
   const SwapPalette* palette = Palette(swap);
   VariantKey key;
-  if (bakeTints_) key.tint = (static_cast<uint32_t>(tint.a) << 24) | (tint.r << 16) | (tint.g << 8) | tint.b;
+  if (bakeTints_) key.tint = PackTint(tint);
   if (palette) key.table = swap->Id(), key.tableVersion = swap->Version();
   const bool fromSvg = SvgCanTake(palette, e.svg);
   if ((key.tint == 0xFFFFFFFFu && !palette) || (!e.pixels && !fromSvg) || !e.tex.texture) return e.tex;
@@ -532,17 +551,7 @@ SpriteTexture SpriteCache::Variant(Entry& e, SDL_Color tint, const Texture2D* sw
   if (!copy) return e.tex;
   ++variantsMade_;
   // The table reads the picture's own colours, so it went before the tint.
-  if (key.tint != 0xFFFFFFFFu) {
-    for (int y = 0; y < copy->h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
-      for (int x = 0; x < copy->w; ++x) {
-        const uint32_t p = row[x];
-        auto mul = [](uint32_t c, uint32_t k) { return (c * k + 127) / 255; };
-        row[x] = (mul(p >> 24, tint.a) << 24) | (mul((p >> 16) & 0xFF, tint.r) << 16) |
-                 (mul((p >> 8) & 0xFF, tint.g) << 8) | mul(p & 0xFF, tint.b);
-      }
-    }
-  }
+  if (key.tint != 0xFFFFFFFFu) Tint(copy, tint);
   SpriteTexture t = e.tex;
   if (key.tint != 0xFFFFFFFFu && tint.a != 255) t.bands.reset();
   else if (palette && palette->translucent) t.bands = std::make_shared<const std::vector<OpaqueBand>>(FindOpaqueBands(copy));
@@ -649,13 +658,26 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
   return Variant(e, tint, swap);
 }
 
-const SDL_Surface* SpriteCache::Upright(const std::string& name, const Source& source, int w, int h,
+const SDL_Surface* SpriteCache::Upright(const std::string& name, const Source& source, int w, int h, SDL_Color tint,
                                         const Texture2D* swap) {
   const SwapPalette* palette = Palette(swap);
-  UprightEntry& u = uprights_[{name, w, h, palette ? swap->Id() : 0, palette ? swap->Version() : 0}];
+  UprightEntry& u =
+      uprights_[{name, w, h, PackTint(tint), palette ? swap->Id() : 0, palette ? swap->Version() : 0}];
   u.lastUsed = frame_;
   if (u.pixels || u.failed) return u.pixels;
   u.failed = true;  // until it is made: a picture that does not rasterise is not tried every frame
+  if (PackTint(tint) != 0xFFFFFFFFu) {
+    // A tint (a fade, say) is a copy of the untinted pixels, not another rasterisation. The
+    // table reads the picture's own colours, so it went first.
+    const SDL_Surface* plain = Upright(name, source, w, h, kNoTint, swap);
+    if (!plain) return nullptr;
+    UprightEntry& tinted = uprights_[{name, w, h, PackTint(tint), palette ? swap->Id() : 0, palette ? swap->Version() : 0}];
+    tinted.pixels = SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(plain), SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!tinted.pixels) return nullptr;
+    Tint(tinted.pixels, tint);
+    tinted.failed = false;
+    return tinted.pixels;
+  }
   // Recoloured as the upright copies are: in its SVG colours when the table allows, else by pixel.
   const bool fromSvg = SvgCanTake(palette, source.svgText);
   std::string svg = SvgAtSize(source.svgText, w, h);
@@ -675,29 +697,34 @@ SpriteTexture SpriteCache::GetTurned(const std::string& name, int w, int h, int 
                                      SDL_Color tint, const Texture2D* swap) {
   Source& s = Find(name);
   if (!s.found || !s.svg || w <= 0 || h <= 0) return {};
+  if (!bakeTints_) tint = kNoTint;
   const SwapPalette* palette = Palette(swap);
-  auto key = std::make_tuple(name, w, h, rightDegrees, downDegrees, palette ? swap->Id() : 0,
+  auto key = std::make_tuple(name, w, h, rightDegrees, downDegrees, PackTint(tint), palette ? swap->Id() : 0,
                              palette ? swap->Version() : 0u);
   auto it = turned_.find(key);
   if (it != turned_.end()) {
     it->second.lastUsed = frame_;
-    // The table is in the pixels already; only a baked tint is left to apply.
-    return Variant(it->second, tint, nullptr);
+    return it->second.tex;
   }
+  // Table and tint are in the upright pixels already, so the turned copy is final.
   Entry& e = turned_[key];
   e.lastUsed = frame_;
-  const SDL_Surface* upright = Upright(name, s, w, h, swap);
+  // The upright picture comes per size bucket, as straight copies do, so a part that grows by a
+  // pixel as it moves is not rasterised again; the turn scales it to the size asked.
+  const int uw = SizeBucket(static_cast<float>(w)), uh = SizeBucket(static_cast<float>(h));
+  const SDL_Surface* upright = Upright(name, s, uw, uh, tint, swap);
   if (!upright) return {};
   auto unit = [](int degrees) {
     const float r = static_cast<float>(degrees) * kDegToRad;
     return Vec2{std::cos(r), std::sin(r)};
   };
-  SDL_Surface* turned = TurnSurface(upright, unit(rightDegrees), unit(downDegrees));
+  SDL_Surface* turned = TurnSurface(upright, unit(rightDegrees) * (static_cast<float>(w) / static_cast<float>(uw)),
+                                    unit(downDegrees) * (static_cast<float>(h) / static_cast<float>(uh)));
   if (!turned) return {};
   ++turnsMade_;
-  Upload(turned, &e, false);  // its seams were closed upright
+  MakeTexture(turned, &e.tex);
   SDL_FreeSurface(turned);
-  return Variant(e, tint, nullptr);
+  return e.tex;
 }
 
 SpriteTexture SpriteCache::GetRuntime(const Sprite& sprite, SDL_Color tint, const Texture2D* swap) {

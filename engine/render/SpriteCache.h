@@ -62,7 +62,8 @@ std::string SvgAtSize(const std::string& svgText, int width, int height);
 // returned in boxWidth/boxHeight. For rotated, mirrored or slanted sprites.
 std::string SvgTransformed(const std::string& svgText, int width, int height, Vec2 right, Vec2 down,
                            int* boxWidth, int* boxHeight);
-// The same mapping done on pixels: a 32-bit ARGB surface turned into its bounding box, sampled
+// The same mapping done on pixels, `right` and `down` being where one pixel's steps go (scaled
+// vectors scale the picture): a 32-bit ARGB surface turned into its bounding box, sampled
 // bilinearly (weighted by alpha, so edges fade out rather than darken). nullptr when the matrix
 // folds the picture flat.
 SDL_Surface* TurnSurface(const SDL_Surface* argb, Vec2 right, Vec2 down);
@@ -160,11 +161,13 @@ class SpriteCache {
   };
   void Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into);
   SDL_Surface* RasteriseSurface(const std::string& name, const std::string& svg, int width, int height);
-  // The upright picture at this size with the table applied, as 32-bit ARGB, kept while turned
+  // The upright picture at this size with the table and a baked tint applied, as 32-bit ARGB, kept while turned
   // copies of it are drawn.
-  const SDL_Surface* Upright(const std::string& name, const Source& source, int width, int height,
+  const SDL_Surface* Upright(const std::string& name, const Source& source, int width, int height, SDL_Color tint,
                              const Texture2D* swap);
   void Upload(SDL_Surface* surface, Entry* into, bool closeSeams = true);
+  // The texture and opaque bands of a 32-bit ARGB surface, which is left to the caller.
+  void MakeTexture(SDL_Surface* argb, SpriteTexture* into);
   SpriteTexture Variant(Entry& entry, SDL_Color tint, const Texture2D* swap);
   // Entries drawn without their pixels kept get them once a table is asked for that cannot be
   // applied to their SVG.
@@ -176,14 +179,14 @@ class SpriteCache {
   std::filesystem::path root_;
   std::unordered_map<std::string, Source> sources_;
   std::map<std::tuple<std::string, int, int>, Entry> textures_;
-  // Turned: name, size, right and down degrees, table id and upload.
-  std::map<std::tuple<std::string, int, int, int, int, uint64_t, uint32_t>, Entry> turned_;
+  // Turned: name, size, right and down degrees, baked tint, table id and upload.
+  std::map<std::tuple<std::string, int, int, int, int, uint32_t, uint64_t, uint32_t>, Entry> turned_;
   struct UprightEntry {
     SDL_Surface* pixels = nullptr;
     bool failed = false;
     long long lastUsed = 0;
   };
-  std::map<std::tuple<std::string, int, int, uint64_t, uint32_t>, UprightEntry> uprights_;
+  std::map<std::tuple<std::string, int, int, uint32_t, uint64_t, uint32_t>, UprightEntry> uprights_;
   std::map<std::tuple<uint64_t, int, int, int, int>, Entry> runtime_;  // texture id, rectangle
   std::unordered_map<uint64_t, PaletteEntry> palettes_;                // by table texture id
   long long frame_ = 0;
