@@ -15,6 +15,7 @@
 #include "flow/AppServices.h"
 #include "flow/DialogManager.h"
 #include "flow/GameManager.h"
+#include "flow/ScreenDialog.h"
 #include "gameplay/StageVerifier.h"
 #include "localization/Localization.h"
 
@@ -98,6 +99,12 @@ void WirePlatform(engine::Platform& platform) {
   rr::Localization::SetSystemLanguageProvider([&platform] { return platform.LanguageCode(); });
 }
 
+// The figure a stage-end dialog celebrates with moves to this layer, drawn over the dialog.
+void SetUpDrawing(engine::SdlRenderer& renderer) {
+  renderer.SetSortingLayers({"Default", rr::ScreenDialog::FORWARD_SORTING_LAYER});
+  renderer.SetLayersOverCanvases(rr::ScreenDialog::FORWARD_SORTING_LAYER);
+}
+
 void UnwirePlatform() {
   rr::AppServices::Get().openUrl = nullptr;
   rr::Localization::SetSystemLanguageProvider(nullptr);
@@ -149,6 +156,7 @@ int RunWindowed(const Arguments& args) {
     return 1;
   }
   WirePlatform(sdl.GetPlatform());
+  SetUpDrawing(sdl.Renderer());
   app.UseAudio(&sdl.Audio());
   sdl.Attach(app.World());
   app.Boot();
@@ -182,6 +190,7 @@ int RunScreenshot(const Arguments& args) {
     return 1;
   }
   WirePlatform(sdl.GetPlatform());
+  SetUpDrawing(sdl.Renderer());
   // A system set to that language; a choice stored in the data folder still wins.
   if (!args.language.empty())
     rr::Localization::SetSystemLanguageProvider([ru = args.language == "ru"] { return ru ? "ru_RU" : "en_EN"; });

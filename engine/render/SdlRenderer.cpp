@@ -171,7 +171,13 @@ void SdlRenderer::Draw(World& world) {
   SpriteDraw first;
   bool firstPlanned = false;
   int coverTop = 0, coverBottom = 0;
-  if (camera && !items_.empty() && !items_[0].line)
+  // Items from this one on are drawn over the canvases.
+  size_t overFrom = items_.size();
+  if (auto over = layerIndex_.find(overCanvases_); !overCanvases_.empty() && over != layerIndex_.end())
+    overFrom = static_cast<size_t>(
+        std::find_if(items_.begin(), items_.end(), [&](const Item& it) { return it.layer >= over->second; }) -
+        items_.begin());
+  if (camera && overFrom > 0 && !items_[0].line)
     firstPlanned = PlanSprite(*static_cast<SpriteRenderer*>(items_[0].component), view, vp, &first);
   const SDL_Color bg = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -183,20 +189,24 @@ void SdlRenderer::Draw(World& world) {
   } else {
     SDL_RenderFillRect(renderer_, &clip);
   }
-  for (size_t i = 0; camera && i < items_.size(); ++i) {
-    const Item& item = items_[i];
-    if (item.line) {
-      DrawLine(*static_cast<LineRenderer*>(item.component), view);
-      continue;
+  auto drawItems = [&](size_t from, size_t to) {
+    for (size_t i = from; camera && i < to; ++i) {
+      const Item& item = items_[i];
+      if (item.line) {
+        DrawLine(*static_cast<LineRenderer*>(item.component), view);
+        continue;
+      }
+      if (i == 0 && overFrom > 0) {  // planned above as the background
+        if (firstPlanned) DrawPlanned(first);
+        continue;
+      }
+      SpriteDraw draw;
+      if (PlanSprite(*static_cast<SpriteRenderer*>(item.component), view, vp, &draw)) DrawPlanned(draw);
     }
-    if (i == 0) {
-      if (firstPlanned) DrawPlanned(first);
-      continue;
-    }
-    SpriteDraw draw;
-    if (PlanSprite(*static_cast<SpriteRenderer*>(item.component), view, vp, &draw)) DrawPlanned(draw);
-  }
+  };
+  drawItems(0, overFrom);
   for (Canvas* canvas : CollectCanvases(world)) DrawCanvas(*canvas, vp);
+  drawItems(overFrom, items_.size());
   SDL_RenderSetClipRect(renderer_, nullptr);
   sprites_.EndFrame();
   texts_.EndFrame();

@@ -2,8 +2,8 @@
 // Draws a world with SDL_Renderer: the first active camera's view of every active sprite and
 // line, inside the 9:16 viewport, then the interface canvases. Drawing order on the rink: sorting
 // layer (in the order the game sets, "Default" first unless placed), then order in layer, then
-// hierarchy order. Also draws into offscreen targets and reads the pixels back (screenshots,
-// tests).
+// hierarchy order; layers from a chosen one on may go over the canvases. Also draws into
+// offscreen targets and reads the pixels back (screenshots, tests).
 #include <SDL2/SDL.h>
 
 #include <filesystem>
@@ -53,6 +53,10 @@ class SdlRenderer : public WorldSystem {
   void SetSortingLayers(std::vector<std::string> names);
   const std::vector<std::string>& SortingLayers() const { return layers_; }
   int SortingLayerIndex(const std::string& name);
+  // Sprites and lines of this sorting layer and the layers after it are drawn after the
+  // interface canvases, over them (a figure shown over a dialog). Empty, or a layer not set up
+  // with SetSortingLayers: everything is drawn under the canvases.
+  void SetLayersOverCanvases(std::string firstLayer) { overCanvases_ = std::move(firstLayer); }
   void SetAssetRoot(std::filesystem::path root) { assetRoot_ = std::move(root); }
   // Off: frames go by without drawing (fast-forwarding a scene before a screenshot).
   void SetDrawing(bool enabled) { drawing_ = enabled; }
@@ -100,6 +104,7 @@ class SdlRenderer : public WorldSystem {
   std::vector<std::string> layers_{"Default"};
   std::unordered_map<std::string, int> layerIndex_{{"Default", 0}};
   std::vector<std::string> unknownLayers_;
+  std::string overCanvases_;
   std::vector<Item> items_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

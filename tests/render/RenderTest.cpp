@@ -10,6 +10,9 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "render/SdlTestSupport.h"
 
 using namespace engine;
@@ -153,6 +156,42 @@ TEST_F(RenderTest, SortingLayerThenOrderThenHierarchyDecideWhichOverlappingSprit
     PixelImage img = renderer->Capture(w, 90, 160);
     if (c.aShows) EXPECT_TRUE(Near(img.At(45, 80), 255, 0, 0));
     else EXPECT_TRUE(Near(img.At(45, 80), 0, 255, 0));
+  }
+}
+
+// A figure shown over a dialog: sprites of the chosen layer and later ones go over the canvases,
+// the rest stay under them.
+TEST_F(RenderTest, LayersFromTheChosenOneOnAreDrawnOverTheCanvases) {
+  Node* canvasNode = world.CreateNode("Canvas");
+  canvasNode->AddComponent<Canvas>();
+  Node* panel = world.CreateNode("Panel", canvasNode);
+  auto* rt = panel->AddComponent<RectTransform>();
+  rt->AnchorMin = {0, 0}, rt->AnchorMax = {1, 1}, rt->SizeDelta = {0, 0};
+  panel->AddComponent<Image>()->Sprite = "Block";
+  panel->GetComponent<Image>()->Color = kBlue;
+  AddSprite("Rink", {-2, 0}, kRed);
+  SpriteRenderer* figure = AddSprite("Figure", {2, 0}, kGreen);
+  SpriteRenderer* later = AddSprite("Later", {0, 4}, kRed);
+  figure->SortingLayer = "UI";
+  later->SortingLayer = "Top";
+  renderer->SetSortingLayers({"Default", "UI", "Top"});
+  struct Case {
+    const char* what;
+    std::string over;
+    bool figureShows;
+  } cases[] = {{"no layer chosen", "", false}, {"a layer not set up", "Nowhere", false}, {"UI chosen", "UI", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    renderer->SetLayersOverCanvases(c.over);
+    const PixelImage img = Shot();
+    EXPECT_TRUE(Near(img.At(25, 80), 0, 0, 255));  // the Default sprite stays under the panel
+    if (c.figureShows) {
+      EXPECT_TRUE(Near(img.At(65, 80), 0, 255, 0));
+      EXPECT_TRUE(Near(img.At(45, 40), 255, 0, 0));  // a later layer goes over too
+    } else {
+      EXPECT_TRUE(Near(img.At(65, 80), 0, 0, 255));
+      EXPECT_TRUE(Near(img.At(45, 40), 0, 0, 255));
+    }
   }
 }
 
