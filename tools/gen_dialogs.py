@@ -21,7 +21,8 @@ import sys
 
 # Palette: the blue of the buttons, a dark panel and gold titles.
 UI_DARK = "#173A63"
-PANEL = "#1B2A3AF2"
+# Opaque: a translucent panel costs a blended fill of every pixel it covers on the software renderer.
+PANEL = "#1B2A3A"
 BACKDROP = "#0A121C66"
 # The stage-end screens take the rink's taps without dimming it: the figure brought forward
 # celebrates above their card in full colour.
@@ -258,7 +259,9 @@ def pause_dialog():
 
 def dialog_manager():
     name = "Dialog Manager"
-    trigger = node("Trigger", [stretch(), image(BACKDROP, raycast=True),
+    # The tap-catcher over the whole screen stays clear: dimming it would blend every pixel of the
+    # frame while a hint is up (about 10 ms a frame on the software renderer).
+    trigger = node("Trigger", [stretch(), image(CLEAR, raycast=True),
                                {"type": "Button", "OnClick": [call(name + "/Trigger", "DialogButton", "Click")],
                                 "PressedColor": "#FFFFFF"},
                                {"type": "DialogButton", "Action": "Yes"}])
