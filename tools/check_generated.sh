@@ -14,32 +14,27 @@ python3 "$root/tools/gen_art.py" "$tmp/Sprites" >/dev/null
 python3 "$root/tools/gen_figures.py" "$tmp/figures" >/dev/null
 
 status=0
-for sub in Sounds Sprites; do
-    for fresh in "$tmp/$sub"/*; do
+# compare FRESH_DIR SUB: every file generated into FRESH_DIR must stand unchanged in assets/SUB.
+compare() {
+    for fresh in "$1"/*; do
         name="$(basename "$fresh")"
-        kept="$root/assets/$sub/$name"
+        kept="$root/assets/$2/$name"
         if [ ! -f "$kept" ]; then
-            echo "missing: assets/$sub/$name"
+            echo "missing: assets/$2/$name"
             status=1
         elif ! cmp -s "$fresh" "$kept"; then
-            echo "differs: assets/$sub/$name"
+            echo "differs: assets/$2/$name"
             status=1
         fi
     done
+}
+
+for sub in Sounds Sprites; do
+    compare "$tmp/$sub" "$sub"
 done
 
 for sub in Sprites/Figures Sprites/Kits Animations/Figures Prefabs; do
-    for fresh in "$tmp/figures/$sub"/*; do
-        name="$(basename "$fresh")"
-        kept="$root/assets/$sub/$name"
-        if [ ! -f "$kept" ]; then
-            echo "missing: assets/$sub/$name"
-            status=1
-        elif ! cmp -s "$fresh" "$kept"; then
-            echo "differs: assets/$sub/$name"
-            status=1
-        fi
-    done
+    compare "$tmp/figures/$sub" "$sub"
     # In the figures' own folders, a file the generator no longer writes is left over.
     [ "$sub" = Prefabs ] && continue
     for kept in "$root/assets/$sub"/*; do

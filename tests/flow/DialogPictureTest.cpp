@@ -15,6 +15,7 @@
 #include "engine/render/PixelImage.h"
 #include "flow/GameManager.h"
 #include "localization/Localization.h"
+#include "gameplay/DrawnApp.h"
 #include "render/SdlTestSupport.h"
 
 using namespace rr;
@@ -30,37 +31,29 @@ struct Area {
 
 class DialogPictureTest : public ::testing::Test {
  protected:
-  void SetUp() override { rr_test::PrepareSdl(); }
   void TearDown() override {
-    if (app) sdl->Detach(app->World());
-    app.reset();
-    sdl.reset();
+    Stop();
     Localization::Reset();
     Localization::SetSystemLanguageProvider({});
-    std::filesystem::remove_all(dataDir);
+  }
+  void Stop() {
+    drawn.reset();
+    app = nullptr;
+    sdl = nullptr;
   }
 
   void Start(const std::string& systemLanguage) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = std::filesystem::temp_directory_path() /
-              ("rr-dialog-picture-" + std::to_string(::getpid()) + "-" + info->name() + "-" + systemLanguage);
-    std::filesystem::remove_all(dataDir);
     Localization::Reset();
     Localization::SetSystemLanguageProvider([systemLanguage] { return systemLanguage; });
-    sdl = std::make_unique<engine::SdlApp>();
-    app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
+    drawn = std::make_unique<rr_test::DrawnApp>(
+        std::string("rr-dialog-picture-") + info->name() + "-" + systemLanguage, kWidth, kHeight);
+    sdl = drawn->sdl.get();
+    app = drawn->app.get();
     // A returning player: the puck's hint was confirmed long ago, so it neither covers the stage
     // nor holds off the pause.
     Prefs::SetInt("Hint Puck", 1);
-    engine::AppOptions options;
-    options.assetRoot = app->Resources().Root();
-    options.offscreen = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    ASSERT_TRUE(sdl->Init(options));
-    sdl->Attach(app->World());
-    app->Boot();
-    sdl->Advance(app->World(), 0.5);
+    ASSERT_TRUE(drawn->Start());
     gm = GameManager::Instance();
     ASSERT_NE(gm, nullptr);
     gm->GoToState(AppState::StageSelection, true, 0);
@@ -93,9 +86,9 @@ class DialogPictureTest : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dataDir;
-  std::unique_ptr<engine::SdlApp> sdl;
-  std::unique_ptr<Application> app;
+  std::unique_ptr<rr_test::DrawnApp> drawn;
+  engine::SdlApp* sdl = nullptr;
+  Application* app = nullptr;
   GameManager* gm = nullptr;
 };
 
@@ -127,10 +120,7 @@ TEST_F(DialogPictureTest, TheWinCardShowsItsTitleAndStarsInEitherLanguage) {
     EXPECT_LT(gold, Pixels(kWinTitle) / 2) << "as letters, not a block";
     EXPECT_GT(Count(img, kStar2, Gold), Pixels(kStar2) / 4) << "the stage's stars are filled";
     shapes[i] = Shape(img, kWinTitle);
-    sdl->Detach(app->World());
-    app.reset();
-    sdl.reset();
-    std::filesystem::remove_all(dataDir);
+    Stop();
   }
   EXPECT_NE(shapes[0], shapes[1]) << "the Russian title is not the English one";
 }

@@ -23,6 +23,7 @@
 #include "gameplay/Attack.h"
 #include "level/Blink.h"
 #include "level/DottedLine.h"
+#include "gameplay/DrawnApp.h"
 #include "render/SdlTestSupport.h"
 #include "ui/WorldAnchor.h"
 
@@ -35,31 +36,16 @@ constexpr int kWidth = 540, kHeight = 960;
 class PlayStageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rr_test::PrepareSdl();
-    dataDir = std::filesystem::temp_directory_path() /
-              ("rr-play-stage-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
-    sdl = std::make_unique<engine::SdlApp>();
-    app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
-    engine::AppOptions options;
-    options.assetRoot = app->Resources().Root();
-    options.offscreen = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    ASSERT_TRUE(sdl->Init(options));
-    sdl->Attach(app->World());
-    app->Boot();
-    Advance(0.5);
+    drawn = std::make_unique<rr_test::DrawnApp>(
+        std::string("rr-play-stage-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), kWidth,
+        kHeight);
+    sdl = drawn->sdl.get();
+    app = drawn->app.get();
+    ASSERT_TRUE(drawn->Start());
     gm = GameManager::InstanceIfAny();
     ASSERT_NE(gm, nullptr);
   }
-  void TearDown() override {
-    if (sdl && app) sdl->Detach(app->World());
-    app.reset();
-    sdl.reset();
-    std::filesystem::remove_all(dataDir);
-  }
+  void TearDown() override { drawn.reset(); }
 
   void Advance(double seconds) { sdl->Advance(app->World(), seconds); }
   engine::World& World() { return app->World(); }
@@ -120,9 +106,9 @@ class PlayStageTest : public ::testing::Test {
     return static_cast<int>(std::count(played.begin(), played.end(), sound));
   }
 
-  std::filesystem::path dataDir;
-  std::unique_ptr<engine::SdlApp> sdl;
-  std::unique_ptr<Application> app;
+  std::unique_ptr<rr_test::DrawnApp> drawn;
+  engine::SdlApp* sdl = nullptr;
+  Application* app = nullptr;
   GameManager* gm = nullptr;
 };
 

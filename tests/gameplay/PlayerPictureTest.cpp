@@ -19,6 +19,7 @@
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
 #include "gameplay/Player.h"
+#include "gameplay/DrawnApp.h"
 #include "render/SdlTestSupport.h"
 #include "teams/CommandManager.h"
 
@@ -31,27 +32,13 @@ constexpr int kWidth = 540, kHeight = 960;
 class PlayerPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rr_test::PrepareSdl();
-    dataDir = std::filesystem::temp_directory_path() / ("rr-player-picture-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
-    sdl = std::make_unique<engine::SdlApp>();
-    app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
-    engine::AppOptions options;
-    options.assetRoot = app->Resources().Root();
-    options.offscreen = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    ASSERT_TRUE(sdl->Init(options));
-    sdl->Attach(app->World());
-    app->Boot();
-    Advance(0.5);
+    drawn = std::make_unique<rr_test::DrawnApp>("rr-player-picture", kWidth, kHeight);
+    sdl = drawn->sdl.get();
+    app = drawn->app.get();
+    dataDir = drawn->dataDir;
+    ASSERT_TRUE(drawn->Start());
   }
-  void TearDown() override {
-    if (sdl && app) sdl->Detach(app->World());
-    app.reset();
-    sdl.reset();
-    std::filesystem::remove_all(dataDir);
-  }
+  void TearDown() override { drawn.reset(); }
   void Advance(double seconds) { sdl->Advance(app->World(), seconds); }
 
   // Pixels that differ clearly between two pictures within `half` units of a point of the rink.
@@ -71,9 +58,10 @@ class PlayerPictureTest : public ::testing::Test {
     return changed;
   }
 
+  std::unique_ptr<rr_test::DrawnApp> drawn;
   std::filesystem::path dataDir;
-  std::unique_ptr<engine::SdlApp> sdl;
-  std::unique_ptr<Application> app;
+  engine::SdlApp* sdl = nullptr;
+  Application* app = nullptr;
 };
 
 TEST_F(PlayerPictureTest, TheShooterAndTheGoalkeeperShowInTheirKitsAndAnotherKitChangesThem) {

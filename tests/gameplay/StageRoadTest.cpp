@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -484,6 +485,24 @@ class ShippedStagesTest : public ::testing::Test {
     std::filesystem::remove_all(dataDir);
   }
   void TearDown() override { std::filesystem::remove_all(dataDir); }
+
+  // The aim of the stage's scoring shot (the last demo timeline's), turned as the stage is
+  // mirrored; nullopt when the stage has no such timeline.
+  static std::optional<float> MirroredDemoAim(const Attack& stage) {
+    if (!stage.Timelines || stage.Timelines->Children().empty()) return std::nullopt;
+    auto* director = stage.Timelines->Children().back()->GetComponent<engine::PlayableDirector>();
+    if (!director || !director->Timeline) return std::nullopt;
+    const engine::TimelineTrack* track = director->Timeline->FindTrack("Puck");
+    if (!track) return std::nullopt;
+    float degrees = 0;
+    for (const auto& marker : track->Markers)
+      if (marker.Method == "SetJoystickDegrees") degrees = marker.Argument.get<float>();
+    engine::Vec2 aim{std::cos(degrees * engine::kDegToRad), std::sin(degrees * engine::kDegToRad)};
+    if (stage.IsHorizontalMovement) aim.x = -aim.x;
+    if (stage.IsVerticalMovement) aim.y = -aim.y;
+    return std::atan2(aim.y, aim.x) * engine::kRadToDeg;
+  }
+
   std::filesystem::path dataDir;
 };
 
@@ -524,19 +543,11 @@ TEST_F(ShippedStagesTest, ThePreviewOfEachDemoShotIsThePathThePuckTakes) {
     ChooseStage(app, i);
     auto* stage = dynamic_cast<Attack*>(Game::InstanceIfAny());
     ASSERT_NE(stage, nullptr);
-    ASSERT_TRUE(stage->Timelines);
-    auto* director = stage->Timelines->Children().back()->GetComponent<engine::PlayableDirector>();
-    ASSERT_TRUE(director && director->Timeline);
-    const engine::TimelineTrack* track = director->Timeline->FindTrack("Puck");
-    ASSERT_NE(track, nullptr);
-    float degrees = 0;
-    for (const auto& marker : track->Markers)
-      if (marker.Method == "SetJoystickDegrees") degrees = marker.Argument.get<float>();
-    if (stage->IsHorizontalMovement) degrees = 180 - degrees;
-    if (stage->IsVerticalMovement) degrees = -degrees;
+    const std::optional<float> aim = MirroredDemoAim(*stage);
+    ASSERT_TRUE(aim);
     Puck* puck = stage->CurrentPuck();
     ASSERT_NE(puck, nullptr);
-    puck->SetJoystickDegrees(degrees);
+    puck->SetJoystickDegrees(*aim);
     app.RunHeadless(0.2);
     ASSERT_TRUE(puck->Line() && puck->Line()->Enabled());
     const std::vector<engine::Vec2> drawn = puck->Line()->Points;
@@ -577,21 +588,11 @@ TEST_F(ShippedStagesTest, AMirroredStageIsSolvedByTheMirroredShot) {
       const std::pair<bool, bool> mirroring{stage->IsHorizontalMovement, stage->IsVerticalMovement};
       if (!seen.insert(mirroring).second) continue;
       SCOPED_TRACE(name + (mirroring.first ? ", left to right" : "") + (mirroring.second ? ", top to bottom" : ""));
-      // The last demo timeline holds the shot that scores.
-      ASSERT_TRUE(stage->Timelines);
-      auto* director = stage->Timelines->Children().back()->GetComponent<engine::PlayableDirector>();
-      ASSERT_TRUE(director && director->Timeline);
-      const engine::TimelineTrack* track = director->Timeline->FindTrack("Puck");
-      ASSERT_NE(track, nullptr);
-      float degrees = 0;
-      for (const auto& marker : track->Markers)
-        if (marker.Method == "SetJoystickDegrees") degrees = marker.Argument.get<float>();
-      engine::Vec2 aim{std::cos(degrees * engine::kDegToRad), std::sin(degrees * engine::kDegToRad)};
-      if (mirroring.first) aim.x = -aim.x;
-      if (mirroring.second) aim.y = -aim.y;
+      const std::optional<float> aim = MirroredDemoAim(*stage);
+      ASSERT_TRUE(aim);
       Puck* puck = stage->CurrentPuck();
       ASSERT_NE(puck, nullptr);
-      puck->SetJoystickDegrees(std::atan2(aim.y, aim.x) * engine::kRadToDeg);
+      puck->SetJoystickDegrees(*aim);
       app.RunHeadless(0.2);
       puck->PointerUp();
       for (int step = 0; step < 500 && !stage->IsGoal; ++step) app.World().Frame(app.World().Time().fixedDeltaTime);
