@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <limits>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -11,12 +12,21 @@
 
 namespace engine {
 namespace fs = std::filesystem;
+using Value = SqliteKeyValueStore::Value;
 
 namespace {
 
-// Long enough to ride out another instance of the game finishing a write,
-// short enough not to look like a hang at start-up.
-constexpr int kBusyTimeoutMs = 2000;
+// Start-up may wait this long for another instance of the game to finish a
+// write; later writes never wait (they are queued instead).
+constexpr int kOpenBusyTimeoutMs = 2000;
+// How long the writer waits between tries: short for a lock, longer for a
+// file that is read-only or a disk that is full.
+constexpr auto kRetryMin = std::chrono::milliseconds(20);
+constexpr auto kRetryMax = std::chrono::milliseconds(1000);
+// How long closing waits for queued values before giving them up: a lock is
+// usually let go soon, a read-only file or a full disk rarely.
+constexpr auto kCloseWaitLocked = std::chrono::milliseconds(2000);
+constexpr auto kCloseWaitOther = std::chrono::milliseconds(200);
 
 // Kinds as stored in the file; text so the file reads well in the sqlite3 shell.
 constexpr const char* kKindInt = "int";
@@ -29,8 +39,10 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 // What an open failure means for the file on disk.
 enum class Failure {
   None,
-  BadFile,  // not ours to use: corrupt, not a database, schema we can't fix, unwritable
-  Other,    // busy, locked, out of memory, I/O error: the file may well be fine
+  Damaged,      // corrupt, not a database, or a table that is not ours: set it aside
+  ReadOnly,     // readable, not writable: use it as it is
+  Locked,       // another program holds it
+  Unavailable,  // cannot be opened at all (a directory, no permission, I/O error)
 };
 
 Failure Classify(int resultCode) {
@@ -42,16 +54,37 @@ Failure Classify(int resultCode) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
     case SQLITE_ERROR:  // our statements are fixed, so this is the file's schema
     case SQLITE_SCHEMA:
-      return Failure::BadFile;
+      return Failure::Damaged;
+    case SQLITE_READONLY:
+      return Failure::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Failure::Locked;
     default:
-      return Failure::Other;
+      return Failure::Unavailable;
   }
+}
+
+StoreFault WriteFault(int resultCode) {
+  switch (resultCode & 0xff) {
+    case SQLITE_READONLY: return StoreFault::ReadOnly;
+    case SQLITE_FULL:
+    case SQLITE_IOERR: return StoreFault::DiskFull;
+    default: return StoreFault::Locked;
+  }
+}
+
+const char* FaultText(StoreFault fault) {
+  switch (fault) {
+    case StoreFault::None: return "writable again";
+    case StoreFault::ReadOnly: return "read-only";
+    case StoreFault::DiskFull: return "not writable (disk full or write error)";
+    case StoreFault::Locked: return "locked by another program";
+    case StoreFault::Unavailable: return "unavailable";
+  }
+  return "?";
 }
 
 std::string ErrorText(sqlite3* db, int resultCode) {
@@ -78,6 +111,47 @@ class StatementReset {
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
   // Explicit length keeps embedded NULs; the binding is cleared before `text` dies.
   sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  int size = sqlite3_column_bytes(statement, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string();
+}
+
+// A row's value as the store reads it: (key, kind, value) in columns 0-2.
+Value ReadValue(sqlite3_stmt* s) {
+  const std::string kind = ColumnText(s, 1);
+  const int type = sqlite3_column_type(s, 2);
+  if (kind == kKindInt && type == SQLITE_INTEGER) {
+    sqlite3_int64 value = sqlite3_column_int64(s, 2);
+    if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+      return static_cast<int32_t>(value);
+    }
+  } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+    return static_cast<float>(sqlite3_column_double(s, 2));
+  } else if (kind == kKindFloat && type == SQLITE_NULL) {
+    return std::numeric_limits<float>::quiet_NaN();  // SQLite stores a bound NaN as NULL
+  } else if (kind == kKindString && type == SQLITE_TEXT) {
+    return ColumnText(s, 2);
+  }
+  return std::monostate{};
+}
+
+// "file:" URI for a path, escaping what a URI would read as syntax.
+std::string FileUri(const fs::path& file, const char* query) {
+  std::string uri = "file:";
+  for (char c : fs::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[(static_cast<unsigned char>(c) >> 4) & 15];
+      uri += hex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
 }
 
 std::string UtcStamp() {
@@ -137,12 +211,53 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
   return aside;
 }
 
+// Runs one statement and returns the text of its first result column, if any.
+int Run(sqlite3* db, const char* sql, std::string* firstColumn = nullptr) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW && firstColumn) *firstColumn = ColumnText(statement, 0);
+  while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reads every row of ours it can. A damaged page ends a scan, so the table is
+// read from both ends: rows on either side of the damage are kept.
+int ReadRows(sqlite3* db, std::map<std::string, Value>& rows) {
+  int last = SQLITE_OK;
+  for (const char* sql : {"SELECT key, kind, value FROM prefs", "SELECT key, kind, value FROM prefs ORDER BY key DESC"}) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      rows.emplace(ColumnText(statement, 0), ReadValue(statement));
+    }
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    last = rc;
+  }
+  return last;
+}
+
+// The values still readable in a damaged save, opened read-only.
+std::map<std::string, Value> Salvage(const fs::path& file) {
+  std::map<std::string, Value> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(FileUri(file, "mode=ro").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+      SQLITE_OK) {
+    ReadRows(db, rows);
+  }
+  sqlite3_close_v2(db);
+  std::erase_if(rows, [](const auto& row) { return std::holds_alternative<std::monostate>(row.second); });
+  return rows;
+}
+
 }  // namespace
 
 struct SqliteKeyValueStore::Connection {
   sqlite3* db = nullptr;
-  sqlite3_stmt* get = nullptr;  // value of a key, if stored with the given kind
-  sqlite3_stmt* has = nullptr;
   sqlite3_stmt* set = nullptr;
 
   Connection() = default;
@@ -150,126 +265,143 @@ struct SqliteKeyValueStore::Connection {
   Connection& operator=(const Connection&) = delete;
   ~Connection() { Close(); }
 
+  bool IsOpen() const { return set != nullptr; }
+
   void Close() {
-    for (sqlite3_stmt** statement : {&get, &has, &set}) {
-      sqlite3_finalize(*statement);
-      *statement = nullptr;
-    }
+    sqlite3_finalize(set);
+    set = nullptr;
     sqlite3_close_v2(db);
     db = nullptr;
-  }
-
-  // Runs one statement and returns the text of its first result column, if any.
-  int Run(const char* sql, std::string* firstColumn = nullptr) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW && firstColumn) {
-      const unsigned char* text = sqlite3_column_text(statement, 0);
-      *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
-    }
-    while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
-    sqlite3_finalize(statement);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
   // Also the schema check: a table without these columns or without a unique
   // key fails to prepare.
   int Prepare() {
-    const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&get, "SELECT value FROM prefs WHERE key = ?1 AND kind = ?2"},
-        {&has, "SELECT 1 FROM prefs WHERE key = ?1"},
-        {&set,
-         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
-         " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
-    };
-    for (auto [statement, sql] : statements) {
-      int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    for (const char* check : {"SELECT key, kind, value FROM prefs WHERE key = ?1 AND kind = ?2"}) {
+      sqlite3_stmt* statement = nullptr;
+      int rc = sqlite3_prepare_v2(db, check, -1, &statement, nullptr);
+      sqlite3_finalize(statement);
       if (rc != SQLITE_OK) return rc;
     }
-    return SQLITE_OK;
+    return sqlite3_prepare_v3(db,
+                              "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+                              " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                              -1, SQLITE_PREPARE_PERSISTENT, &set, nullptr);
   }
 
-  // Opens `filename` (a path or ":memory:") ready for use. On failure the
+  // Opens the file for reading and writing, ready for use. On failure the
   // connection is closed and `reason` says why.
-  Failure Open(const std::string& filename, std::string& reason) {
+  Failure Open(const fs::path& file, std::string& reason) {
     Close();
-    int rc = sqlite3_open_v2(filename.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, std::string what) {
       reason = std::move(what) + ": " + ErrorText(db, code);
       Close();
       Failure failure = Classify(code);
-      return failure == Failure::None ? Failure::BadFile : failure;
+      return failure == Failure::None ? Failure::Unavailable : failure;
     };
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
     // Until the file is known to be good nothing may write to it, not even
     // the checkpoint SQLite runs when the last connection closes.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // The first read is where SQLite notices a file that is not a database.
     std::string check;
-    if ((rc = Run("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, "quick check");
+    if ((rc = Run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, "quick check");
     if (check != "ok") {
       reason = "quick check failed: " + check;
       Close();
-      return Failure::BadFile;
+      return Failure::Damaged;
     }
     if (sqlite3_db_readonly(db, "main") == 1) {
       reason = "the file is read-only";
       Close();
-      return Failure::BadFile;
+      return Failure::ReadOnly;
     }
     // An existing table must take our statements as it is: we never alter it.
     std::string existing;
-    if ((rc = Run("SELECT 1 FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE", &existing)) != SQLITE_OK) {
+    if ((rc = Run(db, "SELECT 1 FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE", &existing)) != SQLITE_OK) {
       return fail(rc, "schema");
     }
     if (!existing.empty() && (rc = Prepare()) != SQLITE_OK) return fail(rc, "schema");
 
     // From here on the file is ours to change.
-    // WAL with FULL sync: each commit is fsynced before Set* returns.
-    if ((rc = Run("PRAGMA journal_mode = WAL")) != SQLITE_OK) return fail(rc, "journal mode");
-    if ((rc = Run("PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc, "synchronous");
+    // WAL with FULL sync: each commit is fsynced before the write returns.
+    if ((rc = Run(db, "PRAGMA journal_mode = WAL")) != SQLITE_OK) return fail(rc, "journal mode");
+    if ((rc = Run(db, "PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc, "synchronous");
     if (existing.empty()) {
       // Untyped value column: SQLite keeps each value's own storage class.
-      rc = Run(
-          "CREATE TABLE prefs ("
-          " key TEXT PRIMARY KEY NOT NULL,"
-          " kind TEXT NOT NULL,"
-          " value"
-          ") WITHOUT ROWID");
+      rc = Run(db,
+               "CREATE TABLE prefs ("
+               " key TEXT PRIMARY KEY NOT NULL,"
+               " kind TEXT NOT NULL,"
+               " value"
+               ") WITHOUT ROWID");
       if (rc != SQLITE_OK) return fail(rc, "create table");
       if ((rc = Prepare()) != SQLITE_OK) return fail(rc, "prepare");
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A write that meets a lock is queued, not waited for.
+    sqlite3_busy_timeout(db, 0);
     return Failure::None;
   }
 
-  // Steps `get` for (key, kind) and hands the value column to `read`.
-  template <typename Read>
-  auto Get(const std::string& key, const char* kind, Read read) const -> decltype(read(get)) {
-    if (!get) return std::nullopt;
-    StatementReset reset(get);
-    BindText(get, 1, key);
-    sqlite3_bind_text(get, 2, kind, -1, SQLITE_STATIC);
-    int rc = sqlite3_step(get);
-    if (rc == SQLITE_ROW) return read(get);
-    if (rc != SQLITE_DONE) LogError("Could not read preference '" + key + "': " + ErrorText(db, rc));
-    return std::nullopt;
+  // Reads every value of a file that may not be written: read-only, or (a WAL
+  // file whose companions cannot be made) as an unchanging file.
+  static Failure ReadOnly(const fs::path& file, std::map<std::string, Value>& rows, std::string& reason) {
+    Failure failure = Failure::Unavailable;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+      sqlite3* db = nullptr;
+      int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+        std::string check;
+        rc = Run(db, "PRAGMA quick_check", &check);
+        if (rc == SQLITE_OK && check != "ok") rc = SQLITE_CORRUPT;
+        if (rc == SQLITE_OK) {
+          std::string existing;
+          rc = Run(db, "SELECT 1 FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE", &existing);
+          if (rc == SQLITE_OK && !existing.empty()) rc = ReadRows(db, rows);
+        }
+      }
+      if (rc != SQLITE_OK) reason = "read-only open: " + ErrorText(db, rc);
+      sqlite3_close_v2(db);
+      if (rc == SQLITE_OK) return Failure::None;
+      failure = Classify(rc) == Failure::None ? Failure::Unavailable : Classify(rc);
+      if (failure == Failure::Damaged || failure == Failure::Locked) return failure;
+      rows.clear();
+    }
+    return failure;
   }
 
-  template <typename Bind>
-  void Set(const std::string& key, const char* kind, Bind bindValue) {
-    if (!set) return;
+  int Write(const std::string& key, const Value& value) {
     StatementReset reset(set);
     BindText(set, 1, key);
-    sqlite3_bind_text(set, 2, kind, -1, SQLITE_STATIC);
-    bindValue(set, 3);
+    if (const auto* i = std::get_if<int32_t>(&value)) {
+      sqlite3_bind_text(set, 2, kKindInt, -1, SQLITE_STATIC);
+      sqlite3_bind_int(set, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      sqlite3_bind_text(set, 2, kKindFloat, -1, SQLITE_STATIC);
+      sqlite3_bind_double(set, 3, *f);
+    } else if (const auto* s = std::get_if<std::string>(&value)) {
+      sqlite3_bind_text(set, 2, kKindString, -1, SQLITE_STATIC);
+      BindText(set, 3, *s);
+    }
     int rc = sqlite3_step(set);
-    if (rc != SQLITE_DONE) LogError("Could not save preference '" + key + "': " + ErrorText(db, rc));
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  // Writes many values as one transaction.
+  int WriteAll(const std::map<std::string, Value>& rows) {
+    int rc = Run(db, "BEGIN IMMEDIATE");
+    for (const auto& [key, value] : rows) {
+      if (rc == SQLITE_OK) rc = Write(key, value);
+    }
+    if (rc == SQLITE_OK) return Run(db, "COMMIT");
+    Run(db, "ROLLBACK");
+    return rc;
   }
 };
 
@@ -279,101 +411,197 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& f
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
   auto connection = std::make_unique<Connection>();
+  std::map<std::string, Value> rows;
   std::string reason;
-  Failure failure = connection->Open(file.string(), reason);
+  auto make = [&](bool persistent, StoreFault fault) {
+    auto store = std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(file, std::move(connection), persistent));
+    store->values_.insert(rows.begin(), rows.end());
+    store->fault_ = fault;
+    return store;
+  };
+
+  Failure failure = connection->Open(file, reason);
   if (failure == Failure::None) {
-    return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(file, std::move(connection), true));
+    if (int rc = ReadRows(connection->db, rows); rc != SQLITE_OK) {
+      LogError("Could not read every value of save file '" + file.string() + "': " + ErrorText(connection->db, rc));
+    }
+    return make(true, StoreFault::None);
   }
 
-  // Only a file we are sure is unusable is moved; a busy or unreadable-for-now
+  // A file that can be read but not written is used as it is; values set
+  // meanwhile are written once it can be.
+  if (failure == Failure::ReadOnly || (failure == Failure::Unavailable && fs::is_regular_file(file, ec))) {
+    std::string readReason;
+    Failure read = Connection::ReadOnly(file, rows, readReason);
+    if (read == Failure::None) {
+      LogError("Save file '" + file.string() + "' is read-only (" + reason +
+               "); its values are used and new ones are kept until it can be written");
+      return make(true, StoreFault::ReadOnly);
+    }
+    if (read == Failure::Damaged) failure = read;
+    reason += "; " + readReason;
+  }
+
+  // Only a file we are sure is damaged is moved; a busy or unreadable-for-now
   // file stays where it is for the next start.
-  if (failure == Failure::BadFile && fs::is_regular_file(file, ec)) {
+  if (failure == Failure::Damaged && fs::is_regular_file(file, ec)) {
     std::string moveError;
     if (auto aside = MoveAside(file, moveError)) {
-      LogError("Save file '" + file.string() + "' could not be used (" + reason + "); moved it to '" +
-               aside->string() + "' and started a new one");
-      failure = connection->Open(file.string(), reason);
+      rows = Salvage(*aside);
+      failure = connection->Open(file, reason);
       if (failure == Failure::None) {
-        return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(file, std::move(connection), true));
+        int rc = rows.empty() ? SQLITE_OK : connection->WriteAll(rows);
+        LogError("Save file '" + file.string() + "' could not be used (" + reason + "); moved it to '" +
+                 aside->string() + "' and started a new one with the " + std::to_string(rows.size()) +
+                 " values still readable in it" + (rc == SQLITE_OK ? "" : " (not saved yet: " + ErrorText(connection->db, rc) + ")"));
+        auto store = make(true, StoreFault::None);
+        if (rc != SQLITE_OK) {
+          std::lock_guard lock(store->mutex_);
+          for (const auto& [key, value] : rows) store->queue_.push_back({key, value});
+          store->changed_.notify_all();
+        }
+        return store;
       }
     } else {
+      // What can be read is still used; the file stays as it is.
+      rows = Salvage(file);
       LogError("Save file '" + file.string() + "' could not be used (" + reason +
                ") and could not be moved aside: " + moveError);
     }
   }
 
   LogError("Could not open save file '" + file.string() + "' (" + reason +
-           "); progress is kept in memory only until the game quits");
-  std::string memoryReason;
-  if (connection->Open(":memory:", memoryReason) != Failure::None) {
-    // Without even that, reads find nothing and writes are dropped.
-    LogError("Could not open an in-memory store either: " + memoryReason);
-  }
-  return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(file, std::move(connection), false));
+           "); progress is kept in memory and written once the file can be opened");
+  return make(false, failure == Failure::Locked ? StoreFault::Locked : StoreFault::Unavailable);
 }
 
 SqliteKeyValueStore::SqliteKeyValueStore(fs::path file, std::unique_ptr<Connection> connection, bool persistent)
-    : file_(std::move(file)), connection_(std::move(connection)), persistent_(persistent) {}
-
-SqliteKeyValueStore::~SqliteKeyValueStore() = default;
-
-std::optional<int32_t> SqliteKeyValueStore::GetInt(const std::string& key) const {
-  return connection_->Get(key, kKindInt, [](sqlite3_stmt* s) -> std::optional<int32_t> {
-    if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return std::nullopt;
-    sqlite3_int64 value = sqlite3_column_int64(s, 0);
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-      return std::nullopt;
-    }
-    return static_cast<int32_t>(value);
-  });
+    : file_(std::move(file)), connection_(std::move(connection)), persistent_(persistent) {
+  writer_ = std::thread([this] { WriterLoop(); });
 }
 
-std::optional<float> SqliteKeyValueStore::GetFloat(const std::string& key) const {
-  return connection_->Get(key, kKindFloat, [](sqlite3_stmt* s) -> std::optional<float> {
-    switch (sqlite3_column_type(s, 0)) {
-      case SQLITE_FLOAT:
-      case SQLITE_INTEGER:
-        return static_cast<float>(sqlite3_column_double(s, 0));
-      case SQLITE_NULL:
-        // SQLite stores a bound NaN as NULL.
-        return std::numeric_limits<float>::quiet_NaN();
-      default:
-        return std::nullopt;
-    }
-  });
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+  if (!queue_.empty()) {
+    std::string keys;
+    for (const auto& write : queue_) keys += (keys.empty() ? "'" : ", '") + write.key + "'";
+    LogError("Could not save " + std::to_string(queue_.size()) + " values to '" + file_.string() + "' (" +
+             FaultText(fault_.load()) + "): " + keys);
+  }
 }
+
+template <typename T>
+static std::optional<T> Find(const std::unordered_map<std::string, Value>& values, const std::string& key) {
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  if (const T* value = std::get_if<T>(&it->second)) return *value;
+  return std::nullopt;
+}
+
+std::optional<int32_t> SqliteKeyValueStore::GetInt(const std::string& key) const { return Find<int32_t>(values_, key); }
+
+std::optional<float> SqliteKeyValueStore::GetFloat(const std::string& key) const { return Find<float>(values_, key); }
 
 std::optional<std::string> SqliteKeyValueStore::GetString(const std::string& key) const {
-  return connection_->Get(key, kKindString, [](sqlite3_stmt* s) -> std::optional<std::string> {
-    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return std::nullopt;
-    const unsigned char* text = sqlite3_column_text(s, 0);
-    int size = sqlite3_column_bytes(s, 0);
-    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
-  });
+  return Find<std::string>(values_, key);
 }
 
-void SqliteKeyValueStore::SetInt(const std::string& key, int32_t value) {
-  connection_->Set(key, kKindInt, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+bool SqliteKeyValueStore::HasKey(const std::string& key) const { return values_.contains(key); }
+
+void SqliteKeyValueStore::SetInt(const std::string& key, int32_t value) { Set(key, value); }
+
+void SqliteKeyValueStore::SetFloat(const std::string& key, float value) { Set(key, value); }
+
+void SqliteKeyValueStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+
+void SqliteKeyValueStore::Set(const std::string& key, Value value) {
+  values_[key] = value;
+  Write write{key, std::move(value)};
+  std::lock_guard lock(mutex_);
+  // With nothing queued the connection is free: write at once when the file
+  // is open, so the value is durable before the call returns.
+  if (queue_.empty() && connection_->IsOpen() && TryWrite(write)) return;
+  queue_.push_back(std::move(write));
+  changed_.notify_all();
 }
 
-void SqliteKeyValueStore::SetFloat(const std::string& key, float value) {
-  connection_->Set(key, kKindFloat, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
-}
-
-void SqliteKeyValueStore::SetString(const std::string& key, const std::string& value) {
-  connection_->Set(key, kKindString, [&value](sqlite3_stmt* s, int i) { BindText(s, i, value); });
-}
-
-bool SqliteKeyValueStore::HasKey(const std::string& key) const {
-  sqlite3_stmt* has = connection_->has;
-  if (!has) return false;
-  StatementReset reset(has);
-  BindText(has, 1, key);
-  int rc = sqlite3_step(has);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    LogError("Could not look up preference '" + key + "': " + ErrorText(connection_->db, rc));
+bool SqliteKeyValueStore::TryWrite(const Write& write) {
+  int rc = SQLITE_OK;
+  if (!connection_->IsOpen()) {
+    std::string reason;
+    Failure failure = connection_->Open(file_, reason);
+    if (failure != Failure::None) {
+      StoreFault fault = failure == Failure::ReadOnly ? StoreFault::ReadOnly
+                         : failure == Failure::Locked ? StoreFault::Locked
+                         : persistent_                ? StoreFault::DiskFull
+                                                      : StoreFault::Unavailable;
+      if (fault_.exchange(fault) != fault) {
+        LogError("Save file '" + file_.string() + "' is " + FaultText(fault) + " (" + reason + "); retrying");
+      }
+      return false;
+    }
+    persistent_ = true;
   }
-  return rc == SQLITE_ROW;
+  rc = connection_->Write(write.key, write.value);
+  if (rc == SQLITE_OK) {
+    if (fault_.exchange(StoreFault::None) != StoreFault::None) {
+      Log("Save file '" + file_.string() + "' is writable again");
+    }
+    return true;
+  }
+  StoreFault fault = WriteFault(rc);
+  if (fault_.exchange(fault) != fault) {
+    LogError("Could not save preference '" + write.key + "' to '" + file_.string() + "' (" + FaultText(fault) +
+             "): " + ErrorText(connection_->db, rc) + "; kept in memory and retrying");
+  }
+  // A file gone read-only is opened again when it may be written.
+  if (fault == StoreFault::ReadOnly) connection_->Close();
+  return false;
+}
+
+void SqliteKeyValueStore::WriterLoop() {
+  std::unique_lock lock(mutex_);
+  auto delay = kRetryMin;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (stopping_ && !deadline) {
+      deadline = std::chrono::steady_clock::now() +
+                 (fault_.load() == StoreFault::Locked ? kCloseWaitLocked : kCloseWaitOther);
+    }
+    if (queue_.empty() || (deadline && std::chrono::steady_clock::now() >= *deadline)) {
+      if (stopping_) return;
+      continue;
+    }
+    Write front = queue_.front();
+    lock.unlock();
+    bool written = TryWrite(front);
+    lock.lock();
+    if (written) {
+      queue_.pop_front();
+      delay = kRetryMin;
+      changed_.notify_all();
+      continue;
+    }
+    changed_.wait_for(lock, delay, [&] { return stopping_ && !deadline; });
+    delay = std::min(delay * 2, kRetryMax);
+    if (deadline) delay = std::min(delay, std::chrono::milliseconds(100));
+  }
+}
+
+size_t SqliteKeyValueStore::PendingWrites() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+bool SqliteKeyValueStore::Flush(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return queue_.empty(); });
 }
 
 }  // namespace engine

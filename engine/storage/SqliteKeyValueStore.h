@@ -1,20 +1,33 @@
 #pragma once
-// The save file: every preference in one SQLite database. Each Set* is its own
-// committed, fsynced transaction, so progress survives a crash or a kill.
-// A save file that cannot be used is renamed to "<file>.corrupt-<UTC time>"
-// (never deleted) and a new one is started; if no file can be used at all the
-// store keeps its values in memory so the game still runs.
-// Main thread only.
+// The save file: every preference in one SQLite database, with every value
+// also held in memory (reads never touch the file).
+//
+// A Set* is written and fsynced before it returns whenever the file takes it
+// at once, so progress survives a crash or a kill. When it does not (another
+// program holds the lock, the disk is full, the file is read-only) the value is
+// queued and a background thread writes the queue in order, retrying until it
+// lands: a frame never waits for the file and no value is dropped.
+//
+// At open: a read-only file is read and used as it is (never moved); a locked
+// or unreachable one is left alone and retried in the background. Only a file
+// that is damaged or not a save is renamed to "<file>.corrupt-<UTC time>"
+// (never deleted); the values still readable in it are carried into the new one.
+// Set*/Get* from the main thread only.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <variant>
 
 #include "engine/storage/KeyValueStore.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -24,6 +37,7 @@ class SqliteKeyValueStore final : public KeyValueStore {
   // for a bad file and never returns null.
   static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& file);
 
+  // Waits a little for queued values to land; logs the keys of any that could not.
   ~SqliteKeyValueStore() override;
   SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
   SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
@@ -35,20 +49,47 @@ class SqliteKeyValueStore final : public KeyValueStore {
   void SetFloat(const std::string& key, float value) override;
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) const override;
+  StoreFault Fault() const override { return fault_.load(); }
 
-  // False when no save file could be used and values live in memory only.
-  bool IsPersistent() const { return persistent_; }
+  // False when no save file backs the values (none could be opened yet, or
+  // the path cannot hold one); they live in memory and writes keep retrying.
+  bool IsPersistent() const { return persistent_.load(); }
+  // Values set but not yet in the file.
+  size_t PendingWrites() const;
+  // Waits until every value set so far is in the file; false on timeout.
+  bool Flush(std::chrono::milliseconds timeout);
   // The save file asked for in Open().
   const std::filesystem::path& File() const { return file_; }
 
- private:
   struct Connection;
+  // A stored value; monostate is a row of ours whose value we cannot read.
+  using Value = std::variant<std::monostate, int32_t, float, std::string>;
+
+ private:
+  struct Write {
+    std::string key;
+    Value value;
+  };
 
   SqliteKeyValueStore(std::filesystem::path file, std::unique_ptr<Connection> connection, bool persistent);
+  void Set(const std::string& key, Value value);
+  // Writes one value; only the thread that owns the connection at the time.
+  bool TryWrite(const Write& write);
+  void WriterLoop();
 
   std::filesystem::path file_;
   std::unique_ptr<Connection> connection_;
-  bool persistent_;
+  std::atomic<bool> persistent_;
+  std::unordered_map<std::string, Value> values_;
+  std::atomic<StoreFault> fault_{StoreFault::None};
+
+  // The connection belongs to the writer thread while the queue is not empty
+  // and to Set* (under the mutex) while it is.
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Write> queue_;
+  bool stopping_ = false;
+  std::thread writer_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Reflection.h"
 #include "ui/GameModesScreen.h"
 #include "ui/MainMenuScreen.h"
+#include "ui/SaveNotice.h"
 #include "ui/SettingsScreen.h"
 #include "ui/StageBlock.h"
 #include "ui/StageSelectionScreen.h"
@@ -16,6 +17,7 @@ void RegisterMenuTypes() {
   engine::RegisterType<SettingsScreen>();
   engine::RegisterType<StageSelectionScreen>();
   engine::RegisterType<StageBlock>();
+  engine::RegisterType<SaveNotice>();
 }
 
 }  // namespace rr

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -307,7 +308,7 @@ const BadFile kBadFiles[] = {
 
 class SqliteBadFileTest : public SqliteStoreTest, public ::testing::WithParamInterface<BadFile> {};
 
-TEST_P(SqliteBadFileTest, IsMovedAsideIntactAndAFreshStoreStarts) {
+TEST_P(SqliteBadFileTest, IsMovedAsideIntactAndAFreshStoreStartsWithWhatIsReadable) {
   fs::create_directories(file.parent_path());
   GetParam().make(file);
   const fs::path wal = file.native() + "-wal";
@@ -320,8 +321,17 @@ TEST_P(SqliteBadFileTest, IsMovedAsideIntactAndAFreshStoreStarts) {
   {
     auto store = SqliteKeyValueStore::Open(file);
     EXPECT_TRUE(store->IsPersistent());
-    EXPECT_FALSE(store->HasKey("k"));
-    EXPECT_FALSE(store->HasKey("Hint 0"));
+    EXPECT_EQ(store->Fault(), engine::StoreFault::None);
+    // Whatever was carried over is what the damaged file held.
+    if (store->HasKey("k")) {
+      EXPECT_EQ(store->GetInt("k"), 1);
+    }
+    for (int i = 0; i < 400; ++i) {
+      const std::string key = "Hint " + std::to_string(i);
+      if (store->HasKey(key)) {
+        EXPECT_EQ(store->GetString(key), std::string(200, 'h')) << key;
+      }
+    }
     store->SetInt("StageCounter", 5);
   }
 
@@ -447,6 +457,168 @@ TEST_F(SqliteStoreTest, LockedFileIsNotMovedAside) {
   auto store = SqliteKeyValueStore::Open(file);
   EXPECT_TRUE(store->IsPersistent());
   EXPECT_EQ(store->GetInt("StageCounter"), 11);
+}
+
+// Root may write any file: the read-only case runs as "nobody" for its length.
+class AsUnprivilegedUser {
+ public:
+  AsUnprivilegedUser() {
+    if (geteuid() == 0) switched_ = seteuid(65534) == 0;
+  }
+  ~AsUnprivilegedUser() {
+    if (switched_ && seteuid(0) != 0) ADD_FAILURE() << "could not switch back to root";
+  }
+  AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
+  AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
+
+  // Runs `change` with the rights the test started with.
+  template <typename F>
+  void AsOwner(F change) {
+    if (switched_ && seteuid(0) != 0) ADD_FAILURE() << "could not switch back to root";
+    change();
+    if (switched_ && seteuid(65534) != 0) ADD_FAILURE() << "could not switch to nobody";
+  }
+
+ private:
+  bool switched_ = false;
+};
+
+TEST_F(SqliteStoreTest, ReadOnlySaveIsUsedAndWrittenOnceWritable) {
+  {
+    auto store = SqliteKeyValueStore::Open(file);
+    store->SetInt("Stage Stars 1", 3);
+    store->SetString("Language", "en");
+  }
+  const std::string original = ReadBytes(file);
+  const auto folder = file.parent_path();
+  const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto searchable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  fs::permissions(file, readable);
+  fs::permissions(folder, readable | searchable);
+
+  LogCapture log;
+  AsUnprivilegedUser user;
+  {
+    auto store = SqliteKeyValueStore::Open(file);
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_EQ(store->Fault(), engine::StoreFault::ReadOnly);
+    EXPECT_EQ(store->GetInt("Stage Stars 1"), 3);
+    EXPECT_EQ(store->GetString("Language"), "en");
+    EXPECT_TRUE(AsideFiles(file).empty());
+    EXPECT_TRUE(ReadBytes(file) == original);
+    EXPECT_EQ(log.ErrorCount(), 1);  // said once, not per value
+
+    store->SetInt("Stage Stars 2", 2);
+    store->SetInt("StageCounter", 7);
+    EXPECT_EQ(store->GetInt("Stage Stars 2"), 2);
+    EXPECT_EQ(store->PendingWrites(), 2u);
+    EXPECT_EQ(log.ErrorCount(), 1);
+
+    user.AsOwner([&] {
+      fs::permissions(folder, fs::perms::all);
+      fs::permissions(file, fs::perms::all);
+    });
+    EXPECT_TRUE(store->Flush(std::chrono::seconds(10)));
+    EXPECT_EQ(store->Fault(), engine::StoreFault::None);
+  }
+  auto reopened = SqliteKeyValueStore::Open(file);
+  EXPECT_EQ(reopened->GetInt("Stage Stars 1"), 3);
+  EXPECT_EQ(reopened->GetInt("Stage Stars 2"), 2);
+  EXPECT_EQ(reopened->GetInt("StageCounter"), 7);
+}
+
+// Another program holding the write lock: writes return at once, wait in
+// order, and all land once the lock is let go.
+TEST_F(SqliteStoreTest, LockedSaveQueuesWritesAndLandsThemInOrder) {
+  auto store = SqliteKeyValueStore::Open(file);
+  store->SetInt("StageCounter", 0);
+  RawDb other(file);
+  other.Exec(
+      "CREATE TABLE landed (key, value);"
+      "CREATE TRIGGER on_insert AFTER INSERT ON prefs BEGIN INSERT INTO landed VALUES (new.key, new.value); END;"
+      "CREATE TRIGGER on_update AFTER UPDATE ON prefs BEGIN INSERT INTO landed VALUES (new.key, new.value); END;"
+      "BEGIN IMMEDIATE; INSERT INTO landed VALUES ('other', 0)");
+
+  for (int i = 1; i <= 30; ++i) store->SetInt("StageCounter", i);
+  store->SetString("Language", "ru");
+  EXPECT_EQ(store->PendingWrites(), 31u);  // nothing waited for the lock
+  EXPECT_EQ(store->Fault(), engine::StoreFault::Locked);
+  EXPECT_EQ(store->GetInt("StageCounter"), 30);
+
+  other.Exec("ROLLBACK");
+  ASSERT_TRUE(store->Flush(std::chrono::seconds(10)));
+  EXPECT_EQ(store->Fault(), engine::StoreFault::None);
+  std::vector<std::vector<std::string>> expected;
+  for (int i = 1; i <= 30; ++i) expected.push_back({"StageCounter", std::to_string(i)});
+  expected.push_back({"Language", "ru"});
+  EXPECT_EQ(other.Rows("SELECT key, value FROM landed"), expected);
+  store.reset();
+  EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("StageCounter"), 30);
+}
+
+// A disk with no room left (a file size limit makes the writes fail as on a
+// full disk): values stay readable, are retried, and land once there is room.
+TEST_F(SqliteStoreTest, FullDiskKeepsValuesAndWritesThemLater) {
+  auto store = SqliteKeyValueStore::Open(file);
+  store->SetInt("StageCounter", 1);
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  const auto used = std::max(fs::file_size(file), fs::file_size(file.native() + "-wal"));
+  rlimit full = previous;
+  full.rlim_cur = used + 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+
+  LogCapture log;
+  const std::string big(64 * 1024, 'b');
+  store->SetString("Replay", big);
+  for (int i = 2; i <= 5; ++i) store->SetInt("StageCounter", i);
+  EXPECT_EQ(store->Fault(), engine::StoreFault::DiskFull);
+  EXPECT_EQ(store->PendingWrites(), 5u);
+  EXPECT_EQ(store->GetString("Replay"), big);
+  EXPECT_EQ(store->GetInt("StageCounter"), 5);
+  EXPECT_TRUE(log.HasError({"Replay", file.string()}));
+
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+  signal(SIGXFSZ, oldHandler);
+  ASSERT_TRUE(store->Flush(std::chrono::seconds(10)));
+  EXPECT_EQ(store->Fault(), engine::StoreFault::None);
+  store.reset();
+  auto reopened = SqliteKeyValueStore::Open(file);
+  EXPECT_EQ(reopened->GetString("Replay"), big);
+  EXPECT_EQ(reopened->GetInt("StageCounter"), 5);
+}
+
+TEST_F(SqliteStoreTest, DamagedSaveCarriesItsReadableValuesIntoTheNewOne) {
+  fs::create_directories(file.parent_path());
+  {
+    RawDb raw(file);
+    raw.Exec(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599)"
+        "  INSERT INTO prefs SELECT printf('Key %03d', i), 'int', i FROM n;"
+        "INSERT INTO prefs VALUES ('Name', 'string', printf('%.3000c', 'n'))");
+  }
+  std::string database = ReadBytes(file);
+  const size_t page = 4096, middle = database.size() / page / 2;
+  database.replace(middle * page, page, std::string(page, '\x5A'));
+  WriteBytes(file, database);
+
+  auto store = SqliteKeyValueStore::Open(file);
+  EXPECT_EQ(AsideFiles(file).size(), 1u);
+  int carried = 0;
+  for (int i = 0; i < 600; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "Key %03d", i);
+    if (!store->HasKey(key)) continue;
+    ++carried;
+    EXPECT_EQ(store->GetInt(key), i) << key;
+  }
+  // One page of a few dozen rows is lost, the rest is kept.
+  EXPECT_GT(carried, 300);
+  EXPECT_LT(carried, 600);
+  store.reset();
+  EXPECT_TRUE(SqliteKeyValueStore::Open(file)->HasKey("Key 000"));
 }
 
 // The same contract for both stores, so tests can stand in the memory one.

@@ -1,0 +1,43 @@
+#include "ui/SaveNotice.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Text.h"
+#include "localization/Localization.h"
+
+namespace rr {
+
+void SaveNotice::Reflect(engine::Fields<SaveNotice>& f) { f.Field("ShowSeconds", &SaveNotice::ShowSeconds); }
+
+const char* SaveNotice::MessageFor(int fault) {
+  switch (static_cast<engine::StoreFault>(fault)) {
+    case engine::StoreFault::None: return "";
+    case engine::StoreFault::ReadOnly: return "The save file is read-only. Progress is kept until it can be written";
+    case engine::StoreFault::DiskFull: return "The disk is full. Progress is kept and saved when there is room";
+    case engine::StoreFault::Locked: return "The save file is in use. Progress is saved when it is free";
+    case engine::StoreFault::Unavailable: return "The save file cannot be opened. Progress is kept until the game closes";
+  }
+  return "";
+}
+
+void SaveNotice::Start() {
+  if (auto* text = GetComponent<engine::Text>()) text->SetEnabled(false);
+}
+
+void SaveNotice::Update() {
+  auto* text = GetComponent<engine::Text>();
+  if (!text) return;
+  const double now = GetWorld()->Time().realTime;
+  if (text->Enabled() && now >= hideAt) text->SetEnabled(false);
+  const engine::KeyValueStore* store = engine::ActiveStore();
+  const int fault = store ? static_cast<int>(store->Fault()) : 0;
+  if (fault == 0 || (shownFaults & (1u << fault))) return;
+  shownFaults |= 1u << fault;
+  text->SetText(Localization::Instance().GetMessage(MessageFor(fault)));
+  text->SetEnabled(true);
+  hideAt = now + ShowSeconds;
+}
+
+}  // namespace rr
