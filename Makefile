@@ -6,7 +6,7 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl
   nlohmann-json3-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libcpp-httplib-dev fonts-dejavu-core python3
 
-.PHONY: deps build play test test-sanitize bench clean
+.PHONY: deps build play test test-sanitize bench package install clean
 
 # Installs whatever of PACKAGES is missing (as root, or through sudo).
 deps:
@@ -35,6 +35,15 @@ test-sanitize: deps
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRR_SANITIZE=ON -DRR_BUILD_BENCH=OFF
 	cmake --build build-sanitize -j$(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+
+# A Debian package of the game (build/ricochet-rink_<version>_<arch>.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs under PREFIX (default /usr/local): the program, its content, menu entry and icons.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	$(BUILD)/bench/rr_bench

@@ -8,19 +8,29 @@
 #include "flow/AppServices.h"
 #include "flow/AppTypes.h"
 #include "localization/Localization.h"
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/platform/ExecutablePath.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 
 namespace rr {
 
 std::filesystem::path Application::DefaultAssetDir() {
   if (const char* env = std::getenv("RR_ASSET_DIR"); env && *env) return env;
+  // An installed game keeps its content beside the program (<prefix>/bin and <prefix>/share);
+  // a build tree has none there and uses the sources' assets.
+  if (auto exe = engine::ExecutableDir(); !exe.empty()) {
+    auto installed = exe / ".." / "share" / "ricochet-rink" / "assets";
+    std::error_code ec;
+    if (std::filesystem::is_directory(installed, ec)) return std::filesystem::weakly_canonical(installed, ec);
+  }
   return RR_ASSET_DIR;
 }
 
 Application::Application(const ApplicationOptions& options) {
   RegisterGameTypes();
   resources_ = std::make_unique<engine::Resources>(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir);
+  engine::Log("Content: " + resources_->Root().string());
   store_ = engine::SqliteKeyValueStore::Open(options.dataDir / "prefs.sqlite");
   engine::SetActiveStore(store_.get());
   AppServices::Get().analytics = &analytics_;

@@ -37,6 +37,7 @@ struct Arguments {
 void PrintUsage() {
   std::fprintf(stderr,
                "usage: ricochet-rink [--data-dir DIR] [--state STATE [--stage N]]   play in a window\n"
+               "       ricochet-rink --version\n"
                "       ricochet-rink --headless [--seconds S] [--data-dir DIR]\n"
                "       ricochet-rink verify-stages                          play every stage's demo\n"
                "       ricochet-rink screenshot --state STATE --out FILE.png [--size WxH] [--seconds S]\n"
@@ -72,6 +73,9 @@ bool Parse(int argc, char** argv, Arguments& args) {
       else if (a == "--size") args.size = v;
       else if (a == "--language") args.language = v;
       else args.stage = std::atoi(v);
+    } else if (a == "--version") {
+      std::printf("ricochet-rink %s\n", RR_VERSION);
+      std::exit(0);
     } else if (a == "--help" || a == "-h") {
       PrintUsage();
       std::exit(0);
@@ -151,6 +155,9 @@ int RunWindowed(const Arguments& args) {
   rr::Application app({{}, DataDir(args)});
   engine::AppOptions options;
   options.assetRoot = app.Resources().Root();
+  options.version = RR_VERSION;
+  options.icon = app.Resources().Root() / "Icons" / "ricochet-rink-64.png";
+  options.windowStateFile = DataDir(args) / "window.txt";
   if (!sdl.Init(options)) {
     std::fprintf(stderr, "ricochet-rink: could not open a window (see the log above)\n");
     return 1;

@@ -63,7 +63,11 @@ void SdlInput::HandleEvent(World& world, const SDL_Event& e) {
       else if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetBackground(world, false);
       break;
     case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE)) back();
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE) back();
+      else if (e.key.keysym.sym == SDLK_F11 ||
+               ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+        fullscreen();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

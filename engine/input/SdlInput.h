@@ -34,6 +34,8 @@ class SdlInput : public WorldSystem {
   bool InBackground() const { return background_; }
   // The phone's Back button (Escape on a desktop does the same).
   Signal<> back;
+  // F11 or Alt+Enter: the desktop's way to switch between a window and the whole screen.
+  Signal<> fullscreen;
   UiEventSystem& Events() { return events_; }
 
  private:

@@ -43,8 +43,12 @@ bool SdlApp::Init(const AppOptions& options) {
     renderer_ = SdlRenderer::CreateOffscreen(options.width, options.height, options.assetRoot);
     if (!renderer_) return false;
   } else {
-    window_ = SdlWindow::Create({options.title, options.windowHeight, options.vsync, options.softwareRenderer});
+    WindowOptions windowOptions{options.title, std::nullopt, options.icon, options.windowHeight, options.vsync,
+                                options.softwareRenderer};
+    if (!options.windowStateFile.empty()) windowOptions.geometry = SdlWindow::ReadGeometry(options.windowStateFile);
+    window_ = SdlWindow::Create(windowOptions);
     if (!window_) return false;
+    input_.fullscreen.Add([this] { window_->ToggleFullscreen(); });
     renderer_ = std::make_unique<SdlRenderer>(window_->Renderer(), options.assetRoot);
     input_.SetWindow(window_->Window());
     input_.SetPumpEvents(true);
@@ -94,6 +98,8 @@ void SdlApp::Run(World& world, const std::function<bool()>& keepGoing) {
     if (background) SDL_Delay(50);
   }
   renderer_->SetDrawing(true);
+  if (window_ && !options_.windowStateFile.empty() && !SdlWindow::WriteGeometry(options_.windowStateFile, window_->Geometry()))
+    LogWarning("Could not keep the window's place in " + options_.windowStateFile.string());
 }
 
 void SdlApp::Advance(World& world, double seconds, double frameSeconds, bool draw) {
