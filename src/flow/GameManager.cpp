@@ -20,6 +20,9 @@
 #include "engine/platform/StoreReview.h"
 #include "flow/AppServices.h"
 #include "flow/DialogManager.h"
+#include "flow/LegendaryMode.h"
+#include "flow/StagesMode.h"
+#include "flow/TournamentMode.h"
 #include "gameplay/Game.h"
 #include "localization/Language.h"
 #include "teams/CommandManager.h"
@@ -29,15 +32,6 @@ namespace {
 
 uint32_t ClockSeed(uint32_t salt) {
   return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (salt * 2654435761u);
-}
-
-// Calls an operation of a component type the node may carry; nothing when it has none.
-bool CallIfPresent(engine::Node* node, const char* componentType, const char* method, const engine::Json& arg = nullptr) {
-  engine::Component* c = node ? node->GetComponentByTypeName(componentType) : nullptr;
-  const engine::MethodInfo* m = c ? c->Type().FindMethod(method) : nullptr;
-  if (!m) return false;
-  m->invoke(*c, arg);
-  return true;
 }
 
 const char* const REVIEWS_COUNTER_KEY = "IN_APP_REVIEWS_COUNTER_";
@@ -54,14 +48,35 @@ engine::Node* HintDialog(const AppSettings* settings, HintTipe hintTipe) {
   }
 }
 
-int UniformInt(std::mt19937& random, int minInclusive, int maxInclusive) {
-  return std::uniform_int_distribution<int>(minInclusive, maxInclusive)(random);
-}
-
 }  // namespace
 
 GameManager::GameManager()
-    : challengeRandom(ClockSeed(1)), PlayoffRandom(ClockSeed(2)), LGRandom(ClockSeed(3)) {}
+    : challengeRandom(ClockSeed(1)),
+      stages(std::make_unique<StagesMode>(this)),
+      playoffs(std::make_unique<TournamentMode>(this)),
+      legendary(std::make_unique<LegendaryMode>(this)) {}
+
+bool GameManager::CallIfPresent(engine::Node* node, const char* componentType, const char* method,
+                                const engine::Json& arg) {
+  engine::Component* c = node ? node->GetComponentByTypeName(componentType) : nullptr;
+  const engine::MethodInfo* m = c ? c->Type().FindMethod(method) : nullptr;
+  if (!m) return false;
+  m->invoke(*c, arg);
+  return true;
+}
+
+bool GameManager::CallIfPresent(engine::Node* node, const char* componentType, const char* method) {
+  return CallIfPresent(node, componentType, method, engine::Json());
+}
+
+GameMode* GameManager::Mode() const {
+  switch (gameType) {
+    case GameType::Stages: return stages.get();
+    case GameType::Tournament: return playoffs.get();
+    case GameType::LegendaryGame: return legendary.get();
+    default: return nullptr;
+  }
+}
 
 GameManager::~GameManager() = default;
 
@@ -108,9 +123,7 @@ void GameManager::Pause() {
   if (auto* w = GetWorld()) w->SetTimeScale(IsPaused ? 0.f : 1.f);
   if (IsPaused) {
     if (IsDemo) Activate(GameSupport::OBJECT_PAUSE_BUTTONS_DEMO);
-    else if (gameType == GameType::Tournament) Activate(GameSupport::OBJECT_PAUSE_BUTTONS_TOURNAMENT);
-    else if (gameType == GameType::LegendaryGame) Activate(GameSupport::OBJECT_PAUSE_BUTTONS_LG);
-    else if (gameType == GameType::Stages) Activate(GameSupport::OBJECT_PAUSE_BUTTONS_STAGES);
+    else if (GameMode* mode = Mode()) Activate(mode->PauseButtons());
     Activate(GameSupport::OBJECT_PAUSE_DIALOG);
   } else if (engine::Node* dialog = GameSupport::Find(GameSupport::OBJECT_PAUSE_DIALOG)) {
     dialog->SetActive(false);
@@ -186,7 +199,7 @@ void GameManager::GoToState(AppState requested, bool isChangeState, int counter)
     switch (current) {
       case AppState::MainMenu: {
         if (auto* commands = CommandManager::Instance()) commands->SetDataForGame();
-        PlayoffState = rr::PlayoffState::Start;
+        playoffs->Abandon();
         IsPaused = CanPaused = false;
         if (auto* w = GetWorld()) w->SetTimeScale(1);
         StartLoad(Scene::MainMenu, [this] {
@@ -217,22 +230,7 @@ void GameManager::GoToState(AppState requested, bool isChangeState, int counter)
       case AppState::Game: {
         IsDemo = false;
         Challenge = rr::Challenge::None;
-        switch (gameType) {
-          case GameType::Tournament:
-            ++stageCounter;
-            SaveStageCounter();
-            break;
-          case GameType::LegendaryGame:
-            ++stageCounter;
-            SaveStageCounter();
-            ChallengeSet();
-            break;
-          case GameType::Stages:
-            newGameType = NewGameType::NewGame;
-            stage = counter;
-            break;
-          default: break;
-        }
+        if (GameMode* mode = Mode()) mode->BeginGame(counter);
         std::string type = engine::EnumName(gameType);
         for (auto& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         LogAnalyticsEvent("start_game_" + type);
@@ -244,7 +242,7 @@ void GameManager::GoToState(AppState requested, bool isChangeState, int counter)
         StageStart(current);
         return;
       case AppState::StageStartNext:
-        if (gameType == GameType::Stages) AdvanceStage();
+        if (GameMode* mode = Mode()) mode->NextStage();
         loopTo(AppState::StageStart);
         continue;
       case AppState::StageClear:
@@ -261,14 +259,14 @@ void GameManager::GoToState(AppState requested, bool isChangeState, int counter)
       case AppState::GameLobby:
         IsPaused = CanPaused = false;
         if (auto* w = GetWorld()) w->SetTimeScale(1);
-        if (gameType == GameType::Tournament) loopTo(AppState::Playoffs);
-        else if (gameType == GameType::LegendaryGame) loopTo(AppState::GameSelection);
-        else if (gameType == GameType::Stages) loopTo(AppState::StageSelection);
-        else return;
-        continue;
+        if (GameMode* mode = Mode()) {
+          loopTo(mode->Lobby());
+          continue;
+        }
+        return;
       case AppState::GameForCommand1:
       case AppState::GameForCommand2:
-        SetUpLegendarySeries(current == AppState::GameForCommand1);
+        legendary->SetUpSeries(current == AppState::GameForCommand1);
         GoToState(AppState::Game, true, 0);
         return;
       case AppState::NFTLink:
@@ -289,18 +287,20 @@ void GameManager::GoToState(AppState requested, bool isChangeState, int counter)
         return;
       case AppState::Playoffs:
         if (auto* sounds = Sounds::Instance()) sounds->PlayIntro();
-        PlayoffsBookkeeping();
-        StartLoad(Scene::Playoffs, [this] { CheckReview(); });
+        playoffs->EnterPlayoffs();
+        StartLoad(Scene::Playoffs, [this] {
+          CheckReview();
+          playoffs->ShowTrophy();
+        });
         record(AppState::Playoffs);
         return;
       case AppState::PlayoffsRestart:
-        PlayoffState = rr::PlayoffState::Start;
+        playoffs->Abandon();
         loopTo(AppState::Playoffs);
         continue;
       case AppState::GameInfo:
-        stage = counter;
-        SetGameInfoTeams();
-        StartLoad(Scene::GameInfo, nullptr);
+        legendary->ChooseGame(counter);
+        StartLoad(Scene::GameInfo, [this] { legendary->FillInfoScreen(); });
         record(AppState::GameInfo);
         return;
       default:
@@ -322,95 +322,19 @@ void GameManager::StageStart(AppState requested) {
   StartLoad(Scene::Game, [this, requested] { StageSetUp(requested); });
 }
 
-std::vector<engine::Node*> GameManager::CandidateStages(AppSettings* settings) const {
-  std::vector<engine::Node*> out;
-  DataLists* lists = DataLists::GetSettings();
-  if (!lists) return out;
-  int bound = 0;
-  if (gameType == GameType::LegendaryGame) bound = settings ? settings->TryiesHardCount : 0;
-  if (gameType == GameType::Tournament) bound = GetTryiesCount();
-  for (auto& ref : lists->AttackStages) {
-    engine::Node* templ = ref.Get();
-    if (gameType == GameType::Stages) {
-      out.push_back(templ);
-      continue;
-    }
-    Game* game = templ ? templ->GetComponent<Game>() : nullptr;
-    if (game && game->MinTryiesCount <= bound) out.push_back(templ);
-  }
-  return out;
-}
-
 void GameManager::StageSetUp(AppState requested) {
   CanPaused = true;
-  AppSettings* settings = AppSettings::GetSettings();
-  auto* commands = CommandManager::Instance();
+  GameMode* mode = Mode();
   std::vector<engine::Node*> candidates;
-  bool hasList = false;
-  // A random draw needs two candidates (the first is never drawn); with one, it is played.
-  auto drawStage = [&](std::mt19937& random) {
-    int count = static_cast<int>(candidates.size());
-    stage = count >= 2 ? UniformInt(random, 1, count - 1) : 0;
-  };
-  switch (gameType) {
-    case GameType::Stages:
-      Challenge = rr::Challenge::None;
-      if (stage >= 5) ChallengeSet();
-      candidates = CandidateStages(settings);
-      hasList = DataLists::GetSettings() != nullptr;
-      if (commands) commands->SetDataForGame();
-      if (IsDemo) {
-        Activate(GameSupport::OBJECT_DEMO);
-      } else {
-        if (newGameType == NewGameType::NewGamePlus) Activate(GameSupport::OBJECT_NEWGAME_PLUS);
-        if (newGameType == NewGameType::NewGamePlusPlus) Activate(GameSupport::OBJECT_NEWGAME_PLUS_PLUS);
-        Activate(GameSupport::OBJECT_DEMO_MODE);
-        if (requested == AppState::StageStart) {
-          ++stageCounter;
-          SaveStageCounter();
-        }
-      }
-      break;
-    case GameType::LegendaryGame:
-      ++LGCurrentTry;
-      candidates = CandidateStages(settings);
-      hasList = DataLists::GetSettings() != nullptr;
-      drawStage(LGRandom);
-      if (commands) commands->SetDataForGame(LGPlayerCommand, LGOpponentCommand, LGPlayerFormType);
-      ShowScore(LGCurrentResult);
-      break;
-    case GameType::Tournament:
-      ChallengeSet();
-      candidates = CandidateStages(settings);
-      hasList = DataLists::GetSettings() != nullptr;
-      drawStage(PlayoffRandom);
-      if (commands) commands->SetDataForGame(PlayoffPlayerCommand, GetPlayoffPlayerOpponent());
-      ShowScore(PlayoffCurrentResult);
-      break;
-    default: break;
-  }
+  if (mode) candidates = mode->SetUpStage(requested);
   isHintShown = false;
-  if (hasList && stage >= 0 && stage < static_cast<int>(candidates.size()) && candidates[stage]) {
+  if (stage >= 0 && stage < static_cast<int>(candidates.size()) && candidates[stage]) {
     if (engine::World* w = GetWorld()) w->Instantiate(*candidates[stage]);
     char text[16];
     std::snprintf(text, sizeof text, "%03d", stage + 1);
     StageText = text;
   }
   if (Challenge != rr::Challenge::None) Activate(GameSupport::OBJECT_CHALLENGE);
-}
-
-void GameManager::AdvanceStage() {
-  if (IsDemo) {
-    IsDemo = false;
-    return;
-  }
-  ++stage;
-  DataLists* lists = DataLists::GetSettings();
-  if (lists && stage >= static_cast<int>(lists->AttackStages.size())) {
-    stage = 0;
-    if (newGameType == NewGameType::NewGame) newGameType = NewGameType::NewGamePlus;
-    else if (newGameType == NewGameType::NewGamePlus) newGameType = NewGameType::NewGamePlusPlus;
-  }
 }
 
 void GameManager::StageOutcome(AppState outcome) {
@@ -421,9 +345,8 @@ void GameManager::StageOutcome(AppState outcome) {
     LogAnalyticsEvent("stage_failed");
   }
   CanPaused = false;
-  engine::Node* dialog = nullptr;
-  if (gameType == GameType::Stages) StagesOutcome(cleared, dialog);
-  // The tournament and legendary series choose their series dialogs with their own rules.
+  GameMode* mode = Mode();
+  engine::Node* dialog = mode ? mode->StageEnded(cleared) : nullptr;
   if (dialog) {
     dialog->SetActive(true);
     CallIfPresent(dialog, "ScreenDialog", "Show");
@@ -432,42 +355,6 @@ void GameManager::StageOutcome(AppState outcome) {
   }
   if (engine::Node* trails = GameSupport::Find(GameSupport::OBJECT_TRAILS))
     for (engine::Node* trail : trails->Children()) CallIfPresent(trail, "ObjectTrail", "Hide");
-}
-
-void GameManager::StagesOutcome(bool cleared, engine::Node*& dialog) {
-  if (!cleared) {
-    dialog = GameSupport::Find(GameSupport::OBJECT_LOSE_DIALOG);
-    return;
-  }
-  dialog = GameSupport::Find(GameSupport::OBJECT_WIN_DIALOG);
-  engine::Ref<engine::Node> dialogRef = dialog;
-  const int n = CurrentStageNumber();
-  Game* game = Game::InstanceIfAny();
-  if (game && game->StarCount > 0) {
-    const int stars = game->StarCount;
-    engine::Ref<Game> gameRef = game;
-    StartRoutine(ActionAfterWaitTime(0.25f, [dialogRef, gameRef] {
-      engine::Node* d = dialogRef.Get();
-      if (!d || !gameRef) return;
-      int now = gameRef->StarCount;
-      const char* animation = now == 1 ? "One Star" : now == 2 ? "Two Stars" : "Three Stars";
-      CallIfPresent(d, "Animator", "Play", animation);
-    }));
-    for (int i = 1; i <= stars; ++i)
-      StartRoutine(ActionAfterWaitTime(0.25f + 0.5f * i, [] {
-        if (auto* sounds = Sounds::Instance()) sounds->PlaySound("Star", false, 1, 0);
-      }));
-    if (!IsDemo && GetStarCount() < stars) Prefs::SetInt(Prefs::Format(Prefs::STAGE_STARS, std::to_string(n)), stars);
-  }
-  if (isFindBonus) {
-    // The camera's close-up time arrives with the camera controller; until then the default.
-    const float closeTime = 1.0f;
-    StartRoutine(ActionAfterWaitTime(closeTime, [dialogRef] { CallIfPresent(dialogRef.Get(), "ScreenDialog", "PlayTimeline"); }));
-    if (!IsDemo) {
-      Prefs::SetInt(Prefs::Format(Prefs::STAGE_BONUS, std::to_string(n)), 1);
-      LogAnalyticsEvent("bonus_received");
-    }
-  }
 }
 
 void GameManager::NFTLink() {
@@ -569,103 +456,33 @@ void GameManager::IncrementReviewCount() {
   LogAnalyticsEvent("review_request_" + std::to_string(prompt));
 }
 
-void GameManager::SetUpLegendarySeries(bool playFirstTeam) {
-  DataLists* lists = DataLists::GetSettings();
-  if (!lists || stage < 0 || stage >= static_cast<int>(lists->LegendaryGames.size())) return;
-  const LegendaryGame& lg = lists->LegendaryGames[stage];
-  LGPlayerCommand = playFirstTeam ? lg.Command1 : lg.Command2;
-  LGOpponentCommand = playFirstTeam ? lg.Command2 : lg.Command1;
-  LGPlayerFormType = playFirstTeam ? lg.Command1FormType : OtherForm(lg.Command1FormType);
-  LGCurrentResult = {0, 0};
-  LGCurrentTry = 0;
-  AppSettings* settings = AppSettings::GetSettings();
-  // An odd number of tries from the historic score, within the configured bounds.
-  int tries = lg.Score.first + lg.Score.second;
-  if (settings) tries = std::clamp(tries, settings->LGTryiesMinimum, settings->LGTryiesMaximum);
-  if (tries % 2 == 0) ++tries;
-  LGTryiesCount = tries;
-}
-
-void GameManager::PlayoffsBookkeeping() {
-  if (PlayoffState != rr::PlayoffState::Start) return;
-  // A new bracket: the full draw comes with the bracket screen.
-  gameType = GameType::Tournament;
-  PlayoffState = rr::PlayoffState::State_1_4;
-  PlayoffPlayerCommand = CommandManager::GetPlayerCommand();
-  PlayoffCurrentResult = {0, 0};
-}
-
-void GameManager::SetGameInfoTeams() {
-  DataLists* lists = DataLists::GetSettings();
-  auto* commands = CommandManager::Instance();
-  if (!lists || !commands || stage < 0 || stage >= static_cast<int>(lists->LegendaryGames.size())) return;
-  const LegendaryGame& lg = lists->LegendaryGames[stage];
-  commands->SetDataForGame(lg.Command1, lg.Command2, lg.Command1FormType);
-}
-
-Command GameManager::GetPlayoffPlayerOpponent() const {
-  for (auto& [a, b] : PlayoffArCommandPairs) {
-    if (a == PlayoffPlayerCommand) return b;
-    if (b == PlayoffPlayerCommand) return a;
-  }
-  return CommandManager::GetAlternativeCommand(PlayoffPlayerCommand, PlayoffPlayerCommand);
-}
+Command GameManager::GetPlayoffPlayerOpponent() const { return playoffs->GetPlayoffPlayerOpponent(); }
 
 void GameManager::LoadStageCounter() { stageCounter = Prefs::GetInt(Prefs::STAGE_COUNTER, 0); }
 
 void GameManager::SaveStageCounter() { Prefs::SetInt(Prefs::STAGE_COUNTER, stageCounter); }
 
 int GameManager::GetTryiesCount() const {
-  AppSettings* s = AppSettings::GetSettings();
-  if (!s) return 0;
-  switch (gameType) {
-    case GameType::Stages:
-      if (newGameType == NewGameType::NewGamePlus) return s->TryiesNormalCount;
-      if (newGameType == NewGameType::NewGamePlusPlus) return s->TryiesHardCount;
-      return s->TryiesEasyCount;
-    case GameType::Tournament:
-      if (PlayoffState == rr::PlayoffState::State_1_2 || PlayoffState == rr::PlayoffState::For3thPlace)
-        return s->TryiesNormalCount;
-      if (PlayoffState == rr::PlayoffState::Final) return s->TryiesHardCount;
-      return s->TryiesEasyCount;
-    case GameType::LegendaryGame: return LGTryiesCount;
-    default: return 0;
-  }
+  GameMode* mode = Mode();
+  return mode ? mode->GetTryiesCount() : 0;
 }
 
 int GameManager::GetCurrentTry(int currentTry) const {
-  switch (gameType) {
-    case GameType::Stages:
-    case GameType::Tournament: return currentTry;
-    case GameType::LegendaryGame: return LGCurrentTry;
-    default: return 0;
-  }
+  GameMode* mode = Mode();
+  return mode ? mode->GetCurrentTry(currentTry) : 0;
 }
 
 bool GameManager::CanTry(int currentTry, int tryiesCount) {
-  switch (gameType) {
-    case GameType::Tournament: return currentTry < tryiesCount;
-    case GameType::Stages: {
-      if (Prefs::GetInt(Prefs::IS_VIEWED_DEMO, 0) != 1) {
-        engine::Node* demoMode = GameSupport::Find(GameSupport::OBJECT_DEMO_MODE);
-        Game* game = Game::InstanceIfAny();
-        if (demoMode && demoMode->ActiveSelf() && game && game->StarCount == 2) {
-          engine::Node* help = GameSupport::Find(GameSupport::OBJECT_HELP_TEXT);
-          if (help && !help->ActiveSelf()) help->SetActive(true);
-        }
-      }
-      return currentTry < tryiesCount;
-    }
-    default: return false;
-  }
+  GameMode* mode = Mode();
+  return mode && mode->CanTry(currentTry, tryiesCount);
 }
 
 CommandType GameManager::GetWinner(CommandType commandType) const {
-  if (gameType != GameType::LegendaryGame || LGCurrentTry < LGTryiesCount) return commandType;
-  int goals = LGCurrentResult.first + (commandType == CommandType::Player ? 1 : 0);
-  int misses = LGCurrentResult.second + (commandType == CommandType::Opponent ? 1 : 0);
-  return goals > misses ? CommandType::Player : CommandType::Opponent;
+  GameMode* mode = Mode();
+  return mode ? mode->GetWinner(commandType) : commandType;
 }
+
+NewGameType GameManager::GetNewGameType() const { return stages->GetNewGameType(); }
 
 int GameManager::CurrentStageNumber() const {
   DataLists* lists = DataLists::GetSettings();

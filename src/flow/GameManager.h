@@ -12,6 +12,7 @@
 
 #include "core/Singleton.h"
 #include "flow/AppTypes.h"
+#include "engine/core/Reflection.h"
 #include "flow/PlayoffTypes.h"
 #include "teams/Command.h"
 
@@ -21,7 +22,10 @@ class StoreReviewService;
 
 namespace rr {
 
-class AppSettings;
+class GameMode;
+class StagesMode;
+class TournamentMode;
+class LegendaryMode;
 
 // Runs an action.
 class ICommand {
@@ -64,7 +68,7 @@ class GameManager : public Singleton<GameManager> {
   void ShowHint(HintTipe hintTipe);
   static constexpr float HINT_DELAY = 0.5f;
 
-  // Stage progression and tries.
+  // Stage progression and tries; the rules are the current mode's.
   void LoadStageCounter();
   void SaveStageCounter();
   int GetTryiesCount() const;
@@ -80,7 +84,7 @@ class GameManager : public Singleton<GameManager> {
   // Readable state.
   GameType GetGameType() const { return gameType; }
   AppState GetState() const { return state; }
-  NewGameType GetNewGameType() const { return newGameType; }
+  NewGameType GetNewGameType() const;
   int GetStage() const { return stage; }
   int GetStageCounter() const { return stageCounter; }
   bool IsFindBonus() const { return isFindBonus; }
@@ -88,6 +92,12 @@ class GameManager : public Singleton<GameManager> {
   bool IsAnalyticsInit() const { return isAnalyticsInit; }
   // The stage number n of the current stage (the one stored stars are keyed by).
   int CurrentStageNumber() const;
+  // The modes and the state each owns: the bracket, the legendary series.
+  StagesMode& Stages() { return *stages; }
+  TournamentMode& Playoffs() { return *playoffs; }
+  const TournamentMode& Playoffs() const { return *playoffs; }
+  LegendaryMode& Legendary() { return *legendary; }
+  const LegendaryMode& Legendary() const { return *legendary; }
   Command GetPlayoffPlayerOpponent() const;
 
   bool IsPaused = false;
@@ -95,45 +105,37 @@ class GameManager : public Singleton<GameManager> {
   bool IsDemo = false;
   std::string StageText;
   rr::Challenge Challenge = rr::Challenge::None;
-  Command PlayoffPlayerCommand = Command::Grasshoppers;
-  std::pair<int32_t, int32_t> PlayoffCurrentResult{0, 0};
-  rr::PlayoffState PlayoffState = rr::PlayoffState::Start;
-  std::vector<std::pair<Command, Command>> PlayoffArCommandPairs;
-  std::vector<std::pair<int32_t, int32_t>> PlayoffArResults;
-  Command LGPlayerCommand = Command::Grasshoppers;
-  FormType LGPlayerFormType = FormType::Light;
-  Command LGOpponentCommand = Command::Bumblebees;
-  std::pair<int32_t, int32_t> LGCurrentResult{0, 0};
-  int32_t LGTryiesCount = 0;
-  int32_t LGCurrentTry = 0;
 
   // The challenge pool, in draw order.
   static const std::vector<rr::Challenge>& ChallengePool();
+  // Calls an operation of a component type the node may carry; false when it has none.
+  static bool CallIfPresent(engine::Node* node, const char* componentType, const char* method);
+  static bool CallIfPresent(engine::Node* node, const char* componentType, const char* method,
+                            const engine::Json& arg);
 
  private:
+  friend class StagesMode;
+  friend class TournamentMode;
+  friend class LegendaryMode;
+
   engine::Routine LoadScene(Scene scene, Action action);
   void StartLoad(Scene scene, Action action);
   void StageStart(AppState requested);
   void StageSetUp(AppState requested);
   void StageOutcome(AppState outcome);
-  void StagesOutcome(bool cleared, engine::Node*& dialog);
-  void AdvanceStage();
+  // The mode of the current game type; none for Unknown.
+  GameMode* Mode() const;
   void NFTLink();
   void ShowScore(std::pair<int32_t, int32_t> score);
   // The store-review prompt, checked as the menus load: at most three over the app's life.
   void CheckReview();
   engine::Routine LaunchReviewFlow();
   void IncrementReviewCount();
-  void SetUpLegendarySeries(bool playFirstTeam);
-  void PlayoffsBookkeeping();
-  void SetGameInfoTeams();
   void Activate(const char* registeredName);
-  std::vector<engine::Node*> CandidateStages(AppSettings* settings) const;
 
   bool isFindBonus = false;
   AppState state = AppState::Start;
   GameType gameType = GameType::Unknown;
-  NewGameType newGameType = NewGameType::NewGame;
   int32_t stage = 0;
   int32_t stageCounter = 0;
   bool isHintShown = false;
@@ -141,8 +143,9 @@ class GameManager : public Singleton<GameManager> {
   bool isReviewFlowRunning = false;
   std::atomic<bool> isAnalyticsInit{false};
   std::mt19937 challengeRandom;
-  std::mt19937 PlayoffRandom;
-  std::mt19937 LGRandom;
+  std::unique_ptr<StagesMode> stages;
+  std::unique_ptr<TournamentMode> playoffs;
+  std::unique_ptr<LegendaryMode> legendary;
   std::jthread analyticsCheck_;
 };
 

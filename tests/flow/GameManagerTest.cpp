@@ -9,6 +9,7 @@
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
 #include "flow/GameManager.h"
+#include "flow/TournamentMode.h"
 #include "gameplay/Game.h"
 
 using namespace rr;
@@ -154,13 +155,13 @@ TEST_F(GameManagerTest, LobbyWithoutAGameTypeDoesNothingAndMainMenuAbandonsATour
   gm->GoToState(AppState::Playoffs, true, 0);
   Run(0.1);
   EXPECT_EQ(gm->GetGameType(), GameType::Tournament);
-  EXPECT_NE(gm->PlayoffState, PlayoffState::Start);
+  EXPECT_NE(gm->Playoffs().PlayoffState, PlayoffState::Start);
   gm->GoToState(AppState::GameModes, true, 0);
   Run(0.1);
-  EXPECT_NE(gm->PlayoffState, PlayoffState::Start);  // going through the modes keeps the bracket
+  EXPECT_NE(gm->Playoffs().PlayoffState, PlayoffState::Start);  // going through the modes keeps the bracket
   gm->GoToState(AppState::MainMenu, true, 0);
   Run(0.1);
-  EXPECT_EQ(gm->PlayoffState, PlayoffState::Start);
+  EXPECT_EQ(gm->Playoffs().PlayoffState, PlayoffState::Start);
   gm->GoToState(AppState::GameLobby, true, 0);
   Run(0.1);
   EXPECT_EQ(gm->GetState(), AppState::Playoffs);

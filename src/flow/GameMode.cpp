@@ -1,0 +1,48 @@
+#include "flow/GameMode.h"
+
+#include "config/DataLists.h"
+#include "core/ComponentExtension.h"
+#include "flow/ScreenDialog.h"
+#include "gameplay/Game.h"
+
+namespace rr {
+
+std::vector<engine::Node*> GameMode::StagesUpTo(int bound) {
+  std::vector<engine::Node*> out;
+  DataLists* lists = DataLists::GetSettings();
+  if (!lists) return out;
+  for (auto& ref : lists->AttackStages) {
+    engine::Node* templ = ref.Get();
+    Game* game = templ ? templ->GetComponent<Game>() : nullptr;
+    if (game && game->MinTryiesCount <= bound) out.push_back(templ);
+  }
+  return out;
+}
+
+int GameMode::DrawStage(std::mt19937& random, int count) {
+  return count >= 2 ? std::uniform_int_distribution<int>(1, count - 1)(random) : 0;
+}
+
+namespace {
+
+void SetNodeText(engine::Node* node, const std::string& text) {
+  if (!node) return;
+  for (engine::Component* c : node->Components()) ComponentExtension::SetText(c, text);
+}
+
+}  // namespace
+
+void GameMode::SetDialogMessage(engine::Node* dialog, const std::string& text) {
+  auto* screen = dialog ? dialog->GetComponent<ScreenDialog>() : nullptr;
+  if (screen) SetNodeText(screen->Text.Get(), text);
+}
+
+void GameMode::SetChildText(engine::Node* parent, const char* child, const std::string& text) {
+  if (parent) SetNodeText(parent->FindChild(child), text);
+}
+
+std::string GameMode::ScoreText(std::pair<int32_t, int32_t> score) {
+  return std::to_string(score.first) + ":" + std::to_string(score.second);
+}
+
+}  // namespace rr

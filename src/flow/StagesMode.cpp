@@ -1,0 +1,127 @@
+#include "flow/StagesMode.h"
+
+#include <string>
+
+#include "audio/Sounds.h"
+#include "config/AppSettings.h"
+#include "config/DataLists.h"
+#include "core/GameSupport.h"
+#include "core/Prefs.h"
+#include "engine/core/FieldCodec.h"
+#include "flow/GameManager.h"
+#include "gameplay/Game.h"
+#include "teams/CommandManager.h"
+
+namespace rr {
+
+void StagesMode::BeginGame(int counter) {
+  // A stage chosen from the list is always played in the first cycle.
+  newGameType = NewGameType::NewGame;
+  manager->stage = counter;
+}
+
+void StagesMode::NextStage() {
+  if (manager->IsDemo) {
+    manager->IsDemo = false;
+    return;
+  }
+  ++manager->stage;
+  DataLists* lists = DataLists::GetSettings();
+  if (lists && manager->stage >= static_cast<int>(lists->AttackStages.size())) {
+    manager->stage = 0;
+    if (newGameType == NewGameType::NewGame) newGameType = NewGameType::NewGamePlus;
+    else if (newGameType == NewGameType::NewGamePlus) newGameType = NewGameType::NewGamePlusPlus;
+  }
+}
+
+std::vector<engine::Node*> StagesMode::SetUpStage(AppState requested) {
+  GameManager& gm = *manager;
+  gm.Challenge = rr::Challenge::None;
+  if (gm.stage >= 5) gm.ChallengeSet();
+  std::vector<engine::Node*> candidates;
+  if (DataLists* lists = DataLists::GetSettings())
+    for (auto& ref : lists->AttackStages) candidates.push_back(ref.Get());
+  if (auto* commands = CommandManager::Instance()) commands->SetDataForGame();
+  if (gm.IsDemo) {
+    gm.Activate(GameSupport::OBJECT_DEMO);
+  } else {
+    if (newGameType == NewGameType::NewGamePlus) gm.Activate(GameSupport::OBJECT_NEWGAME_PLUS);
+    if (newGameType == NewGameType::NewGamePlusPlus) gm.Activate(GameSupport::OBJECT_NEWGAME_PLUS_PLUS);
+    gm.Activate(GameSupport::OBJECT_DEMO_MODE);
+    if (requested == AppState::StageStart) {
+      ++gm.stageCounter;
+      gm.SaveStageCounter();
+    }
+  }
+  return candidates;
+}
+
+engine::Node* StagesMode::StageEnded(bool cleared) {
+  if (!cleared) return GameSupport::Find(GameSupport::OBJECT_LOSE_DIALOG);
+  engine::Node* dialog = GameSupport::Find(GameSupport::OBJECT_WIN_DIALOG);
+  const int n = manager->CurrentStageNumber();
+  CountStars(dialog, n);
+  CountBonus(dialog, n);
+  return dialog;
+}
+
+void StagesMode::CountStars(engine::Node* dialog, int stageNumber) {
+  GameManager& gm = *manager;
+  Game* game = Game::InstanceIfAny();
+  if (!game || game->StarCount <= 0) return;
+  const int stars = game->StarCount;
+  engine::Ref<engine::Node> dialogRef = dialog;
+  engine::Ref<Game> gameRef = game;
+  gm.StartRoutine(GameManager::ActionAfterWaitTime(0.25f, [dialogRef, gameRef] {
+    engine::Node* d = dialogRef.Get();
+    if (!d || !gameRef) return;
+    int now = gameRef->StarCount;
+    const char* animation = now == 1 ? "One Star" : now == 2 ? "Two Stars" : "Three Stars";
+    GameManager::CallIfPresent(d, "Animator", "Play", engine::Json(animation));
+  }));
+  for (int i = 1; i <= stars; ++i)
+    gm.StartRoutine(GameManager::ActionAfterWaitTime(0.25f + 0.5f * i, [] {
+      if (auto* sounds = Sounds::Instance()) sounds->PlaySound("Star", false, 1, 0);
+    }));
+  if (!gm.IsDemo && gm.GetStarCount() < stars)
+    Prefs::SetInt(Prefs::Format(Prefs::STAGE_STARS, std::to_string(stageNumber)), stars);
+}
+
+void StagesMode::CountBonus(engine::Node* dialog, int stageNumber) {
+  GameManager& gm = *manager;
+  if (!gm.IsFindBonus()) return;
+  engine::Ref<engine::Node> dialogRef = dialog;
+  // The camera's close-up time arrives with the camera controller; until then the default.
+  const float closeTime = 1.0f;
+  gm.StartRoutine(GameManager::ActionAfterWaitTime(
+      closeTime, [dialogRef] { GameManager::CallIfPresent(dialogRef.Get(), "ScreenDialog", "PlayTimeline"); }));
+  if (!gm.IsDemo) {
+    Prefs::SetInt(Prefs::Format(Prefs::STAGE_BONUS, std::to_string(stageNumber)), 1);
+    gm.LogAnalyticsEvent("bonus_received");
+  }
+}
+
+int StagesMode::GetTryiesCount() const {
+  AppSettings* s = AppSettings::GetSettings();
+  if (!s) return 0;
+  if (newGameType == NewGameType::NewGamePlus) return s->TryiesNormalCount;
+  if (newGameType == NewGameType::NewGamePlusPlus) return s->TryiesHardCount;
+  return s->TryiesEasyCount;
+}
+
+bool StagesMode::CanTry(int currentTry, int tryiesCount) {
+  // Until a demo was watched, a second-star try points at the demo.
+  if (Prefs::GetInt(Prefs::IS_VIEWED_DEMO, 0) != 1) {
+    engine::Node* demoMode = GameSupport::Find(GameSupport::OBJECT_DEMO_MODE);
+    Game* game = Game::InstanceIfAny();
+    if (demoMode && demoMode->ActiveSelf() && game && game->StarCount == 2) {
+      engine::Node* help = GameSupport::Find(GameSupport::OBJECT_HELP_TEXT);
+      if (help && !help->ActiveSelf()) help->SetActive(true);
+    }
+  }
+  return currentTry < tryiesCount;
+}
+
+const char* StagesMode::PauseButtons() const { return GameSupport::OBJECT_PAUSE_BUTTONS_STAGES; }
+
+}  // namespace rr
