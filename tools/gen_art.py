@@ -447,6 +447,156 @@ def star(filled):
     return svg(100, 100, [], b)
 
 
+# ================================================================ obstacles
+
+GLASS_EDGE = "#6f9fc4"
+STEEL_DARK = "#3a414b"
+
+
+def glass_frame_ends(b, w, h):
+    # Steel clamps at both ends hold the pane (whole or broken) in place.
+    for x in (0.0, w - 14.0):
+        b.append(el("rect", x=x, y=0.0, width=14.0, height=h, rx=3.0, fill=STEEL_DARK))
+        b.append(el("rect", x=x + 3.0, y=3.0, width=8.0, height=h - 6.0, rx=2.0, fill="#7d8794"))
+
+
+def glass():
+    w, h = 200, 24
+    defs = [linear("pane", 0, 0, 0, 1, (0, "#dff3ff", 0.75), (0.5, "#9fd2f2", 0.55), (1, "#6fb3de", 0.7))]
+    b = [el("rect", x=10.0, y=4.0, width=180.0, height=16.0, fill="url(#pane)", stroke=GLASS_EDGE, stroke_width=1.5)]
+    # Glints across the pane.
+    for x in (40.0, 52.0, 120.0):
+        b.append('<path d="M%s 18 L%s 6" stroke="#ffffff" stroke-width="3" stroke-opacity="0.8" stroke-linecap="round"/>' % (num(x), num(x + 8)))
+    glass_frame_ends(b, w, h)
+    return svg(w, h, defs, b)
+
+
+def glass_crashed():
+    rng = random.Random(23)
+    w, h = 200, 24
+    b = []
+    # Jagged stubs of glass left in the clamps.
+    for side in (0, 1):
+        x0 = 12.0 if side == 0 else 188.0
+        sign = 1 if side == 0 else -1
+        pts = [(x0, 4.0)]
+        for k in range(5):
+            pts.append((x0 + sign * rng.uniform(8.0, 26.0), 4.0 + 16.0 * (k + 0.5) / 5))
+        pts.append((x0, 20.0))
+        b.append('<path d="%s" fill="#bfe3f8" fill-opacity="0.75" stroke="%s" stroke-width="1.2"/>' % (poly_path(pts), GLASS_EDGE))
+    glass_frame_ends(b, w, h)
+    return svg(w, h, [], b)
+
+
+def glass_shards():
+    rng = random.Random(29)
+    w, h = 240, 90
+    b = []
+    for k in range(26):
+        cx, cy = rng.uniform(15, w - 15), rng.uniform(12, h - 12)
+        r = rng.uniform(4.0, 10.0)
+        a0 = rng.uniform(0, 2 * math.pi)
+        pts = [(cx + r * math.cos(a0 + t), cy + r * math.sin(a0 + t)) for t in (0.0, 2.2 + rng.uniform(-0.4, 0.4), 4.1 + rng.uniform(-0.4, 0.4))]
+        b.append('<path d="%s" fill="#cdeaff" fill-opacity="0.8" stroke="%s" stroke-width="1"/>' % (poly_path(pts), GLASS_EDGE))
+    return svg(w, h, [], b)
+
+
+def glass_bonus_mark():
+    # A small gold sparkle on the pane that hides the bonus.
+    pts = star_points(20.0, 21.0, 18.0, 6.0)
+    b = ['<path d="%s" fill="#ffd23a" fill-opacity="0.9" stroke="#b07800" stroke-width="1.5" stroke-linejoin="round"/>' % poly_path(pts)]
+    return svg(40, 40, [], b)
+
+
+def bonus():
+    defs = [radial("coin", 0.4, 0.35, 0.7, (0, "#fff6b0"), (0.5, "#f6c21a"), (1, "#c07a00"))]
+    pts = star_points(40.0, 42.0, 24.0, 10.0)
+    b = [
+        el("circle", cx=40.0, cy=40.0, r=38.0, fill="url(#coin)", stroke="#8a5200", stroke_width=3.0),
+        el("circle", cx=40.0, cy=40.0, r=31.0, fill="none", stroke="#fff3b0", stroke_width=2.0, stroke_opacity=0.7),
+        '<path d="%s" fill="#ffffff" fill-opacity="0.85" stroke="#b07800" stroke-width="1.5" stroke-linejoin="round"/>' % poly_path(pts),
+    ]
+    return svg(80, 80, defs, b)
+
+
+def pin_up():
+    # Seen from above: a steel post with a red cap and its shadow on the ice.
+    defs = [radial("pincap", 0.38, 0.35, 0.7, (0, "#ff8a80"), (0.5, RED), (1, "#7d0f14"))]
+    b = [
+        el("circle", cx=28.0, cy=28.0, r=21.0, fill="#0b1a2a", fill_opacity=0.25),
+        el("circle", cx=25.0, cy=25.0, r=21.0, fill="#8a939e", stroke=STEEL_DARK, stroke_width=2.0),
+        el("circle", cx=25.0, cy=25.0, r=15.0, fill="url(#pincap)", stroke="#5a0a0e", stroke_width=1.5),
+        el("ellipse", cx=20.0, cy=19.0, rx=6.0, ry=4.0, fill="#ffffff", fill_opacity=0.55, transform="rotate(-35 20 19)"),
+    ]
+    return svg(50, 50, defs, b)
+
+
+def pin_down():
+    # The socket left in the ice when the pin has sunk: a steel ring round a dark hole.
+    b = [
+        el("circle", cx=25.0, cy=25.0, r=22.0, fill="#c7d3dd", stroke="#7d8794", stroke_width=2.0),
+        el("circle", cx=25.0, cy=25.0, r=15.0, fill="#3a414b", stroke=STEEL_DARK, stroke_width=1.5),
+        el("circle", cx=25.0, cy=25.0, r=9.0, fill="#1b2027"),
+    ]
+    return svg(50, 50, [], b)
+
+
+def semafor():
+    defs = [linear("housing", 0, 0, 0, 1, (0, "#4a5360"), (1, "#20252c"))]
+    b = [
+        el("rect", x=2.0, y=2.0, width=56.0, height=56.0, rx=12.0, fill="url(#housing)", stroke="#101317", stroke_width=2.0),
+        el("circle", cx=30.0, cy=30.0, r=20.0, fill="#101317"),
+        # Yellow and black edge stripes: a switch to hit.
+        el("rect", x=6.0, y=50.0, width=48.0, height=5.0, rx=2.0, fill=BOARD_YELLOW),
+    ]
+    return svg(60, 60, defs, b)
+
+
+def semafor_light(core, mid, rim):
+    defs = [radial("lamp", 0.42, 0.4, 0.6, (0, core), (0.55, mid), (1, rim))]
+    b = [
+        el("circle", cx=20.0, cy=20.0, r=18.0, fill="url(#lamp)"),
+        el("ellipse", cx=15.0, cy=13.0, rx=6.0, ry=4.0, fill="#ffffff", fill_opacity=0.6, transform="rotate(-30 15 13)"),
+    ]
+    return svg(40, 40, defs, b)
+
+
+def teleport():
+    # A swirl of rings in violet; the notch on the rim marks the mouth's own direction (+x).
+    defs = [radial("portal", 0.5, 0.5, 0.5, (0, "#ffffff"), (0.25, "#c9a8ff"), (0.7, "#6a2fc9"), (1, "#2c0f63"))]
+    b = [el("circle", cx=50.0, cy=50.0, r=46.0, fill="url(#portal)", stroke="#1c0842", stroke_width=3.0)]
+    for k, r in enumerate((36.0, 26.0, 16.0)):
+        a0 = 0.7 * k
+        x0, y0 = 50 + r * math.cos(a0), 50 + r * math.sin(a0)
+        x1, y1 = 50 + r * math.cos(a0 + 4.2), 50 + r * math.sin(a0 + 4.2)
+        b.append('<path d="M%s %s A%s %s 0 1 1 %s %s" fill="none" stroke="#ffffff" stroke-width="3" stroke-opacity="0.55" stroke-linecap="round"/>' % (
+            num(x0), num(y0), num(r), num(r), num(x1), num(y1)))
+    b.append('<path d="M90 42 L99 50 L90 58 Z" fill="#ffe066" stroke="#1c0842" stroke-width="1.5"/>')
+    return svg(100, 100, defs, b)
+
+
+def iron_gate():
+    # The leaf, hinge at its left end (the node's origin sits there in the template).
+    w, h = 200, 30
+    defs = [linear("iron", 0, 0, 0, 1, (0, "#6b737d"), (0.5, "#3b424b"), (1, "#23282e"))]
+    b = [el("rect", x=0.0, y=3.0, width=w, height=24.0, rx=5.0, fill="url(#iron)", stroke="#15181c", stroke_width=2.0)]
+    for x in range(20, w, 30):
+        b.append(el("rect", x=float(x), y=6.0, width=5.0, height=18.0, rx=2.0, fill="#1b1f24", fill_opacity=0.7))
+    for x in (10.0, w - 10.0):
+        for y in (9.0, 21.0):
+            b.append(el("circle", cx=x, cy=y, r=2.5, fill="#a9b2bc"))
+    return svg(w, h, defs, b)
+
+
+def iron_gate_hinge():
+    defs = [radial("hinge", 0.38, 0.35, 0.7, (0, "#c2cad3"), (0.6, "#5d6671"), (1, "#23282e"))]
+    b = [
+        el("circle", cx=25.0, cy=25.0, r=22.0, fill="url(#hinge)", stroke="#15181c", stroke_width=2.0),
+        el("circle", cx=25.0, cy=25.0, r=7.0, fill="#23282e"),
+    ]
+    return svg(50, 50, defs, b)
+
+
 SPRITES = [
     ("Rink", rink),
     ("Stage Rink", stage_rink),
@@ -464,6 +614,19 @@ SPRITES = [
     ("Pause Button", pause_button),
     ("Star", lambda: star(True)),
     ("Star Empty", lambda: star(False)),
+    ("Glass", glass),
+    ("Glass Crashed", glass_crashed),
+    ("Glass Shards", glass_shards),
+    ("Glass Bonus Mark", glass_bonus_mark),
+    ("Bonus", bonus),
+    ("Pin Up", pin_up),
+    ("Pin Down", pin_down),
+    ("Semafor", semafor),
+    ("Semafor Red", lambda: semafor_light("#ffd0c8", "#ff3b2f", "#7a0c06")),
+    ("Semafor Green", lambda: semafor_light("#dcffd0", "#35d04a", "#0b5a17")),
+    ("Teleport", teleport),
+    ("Iron Gate", iron_gate),
+    ("Iron Gate Hinge", iron_gate_hinge),
 ]
 
 

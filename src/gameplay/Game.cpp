@@ -14,14 +14,16 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "flow/GameManager.h"
+#include "gameplay/Glass.h"
 #include "gameplay/Player.h"
+#include "gameplay/Teleport.h"
 
 namespace rr {
 namespace {
 
-// The dressing of a stage (random objects and rotations, path movers, mirroring markers,
-// teleports, ice boards, glass panes) is reached by type, field and operation names, as content
-// names them, so the rules do not depend on those classes.
+// The dressing of a stage (random objects and rotations, path movers, mirroring markers, ice
+// boards) is reached by type, field and operation names, as content names them, so the rules do
+// not depend on those classes.
 bool IsKindOf(const engine::Component* c, std::string_view typeName) { return c->Type().IsNamed(typeName); }
 
 std::vector<engine::Component*> ComponentsOfKind(const engine::Node* root, std::string_view typeName,
@@ -77,12 +79,8 @@ void SetFieldValue(engine::Component* c, const char* field, const engine::Json& 
   ctx.RunDeferred();
 }
 
-BonusPosition BonusPositionOf(const engine::Component* pane) {
-  engine::Json v = FieldValue(pane, "BonusPosition");
-  if (v.is_number_integer()) return static_cast<BonusPosition>(v.get<int32_t>());
-  if (v.is_string())
-    if (auto parsed = engine::ParseEnum<BonusPosition>(v.get<std::string>())) return *parsed;
-  return BonusPosition::Both;
+std::vector<Glass*> PanesOf(const engine::Node* glasses) {
+  return glasses ? glasses->GetComponentsInChildren<Glass>(true) : std::vector<Glass*>{};
 }
 
 // Every point (x, y, z) of a path mover on the node becomes mirror(x, y) with z = 0.
@@ -219,7 +217,7 @@ void Game::VerticalMovement() {
       child->SetPosition({p.x, -p.y, 0});
     }
     const float z = child->LocalRotation();
-    if (!HasKindBeneath(child, "Teleport")) {
+    if (!child->GetComponentInChildren<Teleport>(true)) {
       child->SetRotation(-z);
     } else {
       // A teleport's exit direction follows its angle; only the vertical exits swap.
@@ -264,14 +262,14 @@ void Game::HozisontalMovement() {
 }
 
 void Game::MoveBonusToMirroredPanes() {
-  std::vector<engine::Component*> panes = ComponentsOfKind(Glasses.Get(), "Glass");
+  std::vector<Glass*> panes = PanesOf(Glasses.Get());
   const size_t count = panes.size();
   if (count < 2) return;
   for (size_t i = 0; i < count / 2; ++i) {
-    if (!BoolField(panes[i], "HasBonus")) continue;
-    const BonusPosition position = BonusPositionOf(panes[i]);
-    Call(panes[i], "HideBonus");
-    Call(panes[count - 1 - i], "ShowBonus", static_cast<int32_t>(position));
+    if (!panes[i]->HasBonus) continue;
+    const BonusPosition position = panes[i]->BonusPosition;
+    panes[i]->HideBonus();
+    panes[count - 1 - i]->ShowBonus(position);
   }
 }
 
@@ -286,12 +284,12 @@ void Game::CheckGlasses() {
                                         : s.BonusOneStarProbability;
     withdrawn = SharedRandom::Value01() > offered;
   }
-  for (engine::Component* pane : ComponentsOfKind(Glasses.Get(), "Glass")) {
-    if (!BoolField(pane, "HasBonus")) continue;
-    const BonusPosition position = BonusPositionOf(pane);
+  for (Glass* pane : PanesOf(Glasses.Get())) {
+    if (!pane->HasBonus) continue;
+    const BonusPosition position = pane->BonusPosition;
     if (withdrawn || (position == BonusPosition::OnVerticalMovement && !IsVerticalMovement) ||
         (position == BonusPosition::NonVerticalMovement && IsVerticalMovement))
-      Call(pane, "HideBonus");
+      pane->HideBonus();
   }
   Glasses.Reset();
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/Component.h"
+#include "gameplay/Pin.h"
 
 namespace rr {
 
@@ -12,12 +13,10 @@ class PinInfo : public engine::Component {
  public:
   static void Reflect(engine::Fields<PinInfo>& f);
 
-  // The pin to watch. Held as a plain component and read through its field table, so any
-  // component with a numeric "CurrentPosition" field can be watched.
-  engine::Ref<engine::Component> Pin;
+  engine::Ref<rr::Pin> Pin;
   float Height = 0;  // pin position 0...1
 
-  // The watched pin's current position; none when the pin is gone or has no such field.
+  // The watched pin's current position; none when the pin is gone.
   std::optional<float> PinPosition() const;
 };
 

@@ -5,10 +5,15 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "gameplay/Attack.h"
+#include "gameplay/Glass.h"
 #include "gameplay/GoalLine.h"
 #include "gameplay/GoalPost.h"
 #include "gameplay/IceHole.h"
+#include "gameplay/IronGate.h"
+#include "gameplay/Pin.h"
+#include "gameplay/Semafor.h"
 #include "gameplay/StopZone.h"
+#include "gameplay/Teleport.h"
 
 namespace rr {
 
@@ -21,6 +26,11 @@ void RegisterStageTypes() {
   engine::RegisterType<GoalPost>();
   engine::RegisterType<StopZone>();
   engine::RegisterType<IceHole>();
+  engine::RegisterType<Glass>();
+  engine::RegisterType<Pin>();
+  engine::RegisterType<Semafor>();
+  engine::RegisterType<Teleport>();
+  engine::RegisterType<IronGate>();
 }
 
 Puck* FindPuck(const engine::ContactInfo& contact) {

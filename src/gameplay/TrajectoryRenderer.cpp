@@ -91,12 +91,14 @@ void TrajectoryRenderer::Render(engine::LineRenderer* lineRenderer, engine::Vec3
   points[0] = position.XY();
   arTrailPoints.resize(t);
   arTrailPoints[0] = position;
+  runningGhost = ghost;
   for (size_t i = 1, steps = std::max(n, t); i < steps; ++i) {
     physics->Simulate(dt);
     const engine::Vec3 at = ghost->Position();
     if (i < n) points[i] = at.XY();
     if (i < t) arTrailPoints[i] = at;
   }
+  runningGhost = nullptr;
   lineRenderer->SetEnabled(true);
 
   physics->RestoreState(snapshot);

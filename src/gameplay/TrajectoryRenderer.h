@@ -38,6 +38,9 @@ class TrajectoryRenderer : public engine::Component {
   int32_t PuckTrajectoryLengthValue() const;
 
   engine::Node* RenderedObject() const { return renderedObject.Get(); }
+  // Whether `node` is the ghost of a look-ahead that is running now: pieces that would carry a
+  // puck (a teleport) carry it too, so the path drawn is the path taken.
+  static bool IsRunningGhost(const engine::Node* node) { return node && node == runningGhost; }
 
   void OnDestroy() override;
 
@@ -47,6 +50,7 @@ class TrajectoryRenderer : public engine::Component {
   engine::Ref<engine::RigidBody2D> rigitBody;
   engine::Ref<engine::Node> renderedObject;
   engine::PhysicsSnapshot snapshot;  // reused run after run
+  inline static const engine::Node* runningGhost = nullptr;
 };
 
 }  // namespace rr

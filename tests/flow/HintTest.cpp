@@ -16,6 +16,7 @@
 #include "flow/DialogButton.h"
 #include "flow/DialogManager.h"
 #include "flow/GameManager.h"
+#include "gameplay/IronGate.h"
 
 using namespace rr;
 
@@ -180,6 +181,30 @@ TEST_F(HintTest, OneHintAStageTheOtherKindComesLater) {
   dialog = ShownDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->Name(), AppSettings::GetSettings()->DialogConfirmHintIronGate->Name());
+}
+
+// An iron gate offers its hint half a second after it starts, and the controller shows it half a
+// second after that; in a demo it asks for nothing.
+TEST_F(HintTest, AnIronGateAsksForItsHintHalfASecondAfterItStarts) {
+  Prefs::SetInt(kPuckHintKey, 1);
+  PlayFirstStage();
+  ASSERT_FALSE(gm->IsHintShown());
+  engine::Node* gate = app->World().CreateNode("Iron Gate");
+  gate->AddComponent<IronGate>();
+  Run(0.4);
+  EXPECT_FALSE(gm->IsHintShown());
+  Run(0.2);
+  EXPECT_TRUE(gm->IsHintShown());
+  Run(0.6);
+  engine::Node* dialog = ShownDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Name(), AppSettings::GetSettings()->DialogConfirmHintIronGate->Name());
+
+  gm->GoToState(AppState::StageDemo, true, 0);
+  Run(0.2);
+  app->World().CreateNode("Iron Gate")->AddComponent<IronGate>();
+  Run(1.2);
+  EXPECT_FALSE(gm->IsHintShown());
 }
 
 }  // namespace

@@ -62,14 +62,14 @@ class Drift : public engine::Component {
   float turn = 0;
 };
 
-// A pin as the hint wait sees it: a component with a readable "CurrentPosition".
-class FakePin : public engine::Component {
-  RR_OBJECT(FakePin, engine::Component)
+// Moves the pin on its node by a fixed amount each frame, whatever its own cycle.
+class PinDrift : public engine::Component {
+  RR_OBJECT(PinDrift, engine::Component)
 
  public:
-  static void Reflect(engine::Fields<FakePin>& f) { f.Field("CurrentPosition", &FakePin::CurrentPosition); }
-  void Update() override { CurrentPosition += speed; }
-  float CurrentPosition = 1;
+  void Update() override {
+    if (auto* pin = GetComponent<Pin>()) pin->CurrentPosition += speed;
+  }
   float speed = 0;
 };
 
@@ -504,18 +504,19 @@ TEST_F(PuckTest, HintWaitsReleaseOnANearHitOrAtTheClosestApproach) {
       {"a pin position",
        [](engine::Node* t, engine::Node* w) {
          auto* m = t->AddComponent<PinInfo>();
-         m->Pin = w->GetComponent<FakePin>();
+         m->Pin = w->GetComponent<Pin>();
          m->Height = 0.5f;
        },
-       [](engine::Node* w) { w->GetComponent<FakePin>()->speed = -0.035f; }, "WaitPin",
-       [](engine::Node* n) { return n->GetComponent<FakePin>()->CurrentPosition; }, 0.545f},
+       [](engine::Node* w) { w->GetComponent<PinDrift>()->speed = -0.035f; }, "WaitPin",
+       [](engine::Node* n) { return n->GetComponent<Pin>()->CurrentPosition; }, 0.545f},
   };
   for (const Case& c : cases) {
     Puck* puck = MakePuck({5, 5});
     puck->SetJoystickDegrees(-90);
     engine::Node* watched = world.CreateNode("Watched");
     watched->AddComponent<Drift>();
-    watched->AddComponent<FakePin>();
+    watched->AddComponent<Pin>();
+    watched->AddComponent<PinDrift>();
     engine::Node* timeline = DemoTimeline(world, puck);
     c.mark(timeline, watched);
     c.move(watched);

@@ -25,6 +25,7 @@
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
 #include "gameplay/BootedApp.h"
+#include "gameplay/Glass.h"
 #include "gameplay/Player.h"
 #include "gameplay/StageTypes.h"
 #include "gameplay/StageVerifier.h"
@@ -55,19 +56,6 @@ class TrailProbe : public engine::Component {
   static void Reflect(engine::Fields<TrailProbe>& f) { f.Method("Hide", &TrailProbe::Hide); }
   void Hide() { ++hidden; }
   int hidden = 0;
-};
-
-// A pane that only keeps its bonus state.
-class Glass : public engine::Component {
-  RR_OBJECT(Glass, engine::Component)
-
- public:
-  static void Reflect(engine::Fields<Glass>& f) {
-    f.Field("HasBonus", &Glass::HasBonus).Field("BonusPosition", &Glass::BonusPosition).Method("HideBonus", &Glass::HideBonus);
-  }
-  void HideBonus() { HasBonus = false; }
-  bool HasBonus = true;
-  rr::BonusPosition BonusPosition = rr::BonusPosition::Both;
 };
 
 // A stage game in the live scene with its bonus check in reach.
@@ -433,6 +421,7 @@ TEST_F(StageRoadTest, TheBonusIsOfferedByTheStoredStarsAndTheStagesMirroring) {
                                         BonusPosition::NonVerticalMovement};
     for (int i = 0; i < 3; ++i) {
       panes[i] = glasses->CreateChild("Pane")->AddComponent<Glass>();
+      panes[i]->HasBonus = true;
       panes[i]->BonusPosition = positions[i];
     }
     game->Glasses = glasses;

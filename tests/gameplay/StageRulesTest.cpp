@@ -10,7 +10,9 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "gameplay/Game.h"
+#include "gameplay/Glass.h"
 #include "gameplay/Player.h"
+#include "gameplay/Teleport.h"
 
 using namespace rr;
 
@@ -30,7 +32,8 @@ class StageProbe : public Game {
   using Game::VerticalMovement;
 };
 
-// Stand-ins for the level pieces, with the names, fields and operations content gives them.
+// Stand-ins for the level pieces not built yet, with the names, fields and operations content
+// gives them.
 class MovementInfo : public engine::Component {
   RR_OBJECT(MovementInfo, engine::Component)
 
@@ -41,10 +44,6 @@ class MovementInfo : public engine::Component {
         .Field("IsIgnoreVerticalPosition", &MovementInfo::IsIgnoreVerticalPosition);
   }
   bool FlipVertical = false, IsIgnoreVertical = false, IsIgnoreVerticalPosition = false;
-};
-
-class Teleport : public engine::Component {
-  RR_OBJECT(Teleport, engine::Component)
 };
 
 class IceAd : public engine::Component {
@@ -94,25 +93,6 @@ class RandomRotation : public engine::Component {
   void Rotation() { ++rolled; }
   bool IsRandomRotation = true;
   int rolled = 0;
-};
-
-class Glass : public engine::Component {
-  RR_OBJECT(Glass, engine::Component)
-
- public:
-  static void Reflect(engine::Fields<Glass>& f) {
-    f.Field("HasBonus", &Glass::HasBonus)
-        .Field("BonusPosition", &Glass::BonusPosition)
-        .Method("ShowBonus", &Glass::ShowBonus)
-        .Method("HideBonus", &Glass::HideBonus);
-  }
-  void ShowBonus(rr::BonusPosition position) {
-    HasBonus = true;
-    BonusPosition = position;
-  }
-  void HideBonus() { HasBonus = false; }
-  bool HasBonus = false;
-  rr::BonusPosition BonusPosition = rr::BonusPosition::Both;
 };
 
 float Angle360(float degrees) {
