@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "GameTypes.h"
 #include "audio/Sounds.h"
 #include "config/AppSettings.h"
 #include "core/GameSupport.h"
@@ -23,7 +24,7 @@ namespace rr_test {
 class ObstacleRink : public ::testing::Test {
  protected:
   ObstacleRink() : resources(RR_TEST_FIXTURES "/gameplay"), world(&resources) {
-    rr::RegisterStageTypes();
+    rr::RegisterGameTypes();
     rr::AppSettings::ResetForTests();
     engine::PhysicsSettings layers;
     layers.Layers = {"Default", "Puck", "Ghost"};

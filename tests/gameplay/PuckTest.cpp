@@ -350,7 +350,8 @@ TEST_F(PuckTest, TheTrailStartsAtTheShotAlongThePreviewSamplesUnlessTheModeForbi
 
     ASSERT_EQ(trails->ChildCount(), c.expectTrail ? 2u : 1u) << c.name;
     if (c.expectTrail) {
-      EXPECT_FALSE(old->GetComponent<engine::LineRenderer>()->Enabled()) << c.name << ": earlier trails hide";
+      EXPECT_TRUE(old->GetComponent<engine::Animator>()->GetCurrentStateInfo().IsName("Disappearance"))
+          << c.name << ": earlier trails fade out";
       engine::Node* trailNode = trails->Children().back();
       EXPECT_EQ(trailNode->Position(), engine::Vec3(1, 2)) << c.name;
       EXPECT_EQ(trailNode->GetComponent<ObjectTrail>()->TrailPoints(), samples) << c.name;

@@ -245,7 +245,7 @@ TEST_F(TrajectoryTest, ATrailDrawsOneMorePointEachPhysicsStepThenStops) {
 }
 
 TEST_F(TrajectoryTest, HidingFadesTrailsOutOrSwitchesTheLineOffWithoutTheAnimation) {
-  engine::Node* plain = world.Instantiate(*assets.LoadPrefab("Prefabs/Trail"), trails);
+  engine::Node* shipped = world.Instantiate(*assets.LoadPrefab("Prefabs/Trail"), trails);
   engine::Node* fading = world.Instantiate(*fixtures.LoadPrefab("Prefabs/FadingTrail"), trails);
   engine::Node* elsewhere = world.Instantiate(*assets.LoadPrefab("Prefabs/Trail"), objects);
   Frames();
@@ -253,11 +253,15 @@ TEST_F(TrajectoryTest, HidingFadesTrailsOutOrSwitchesTheLineOffWithoutTheAnimati
   ASSERT_TRUE(animator->GetCurrentStateInfo().IsName("Shown"));
 
   ObjectTrail::HideTrails();
-  EXPECT_FALSE(plain->GetComponent<engine::LineRenderer>()->Enabled());
   EXPECT_TRUE(animator->GetCurrentStateInfo().IsName("Disappearance"));
   EXPECT_TRUE(fading->GetComponent<engine::LineRenderer>()->Enabled());  // the animation fades it
+  EXPECT_TRUE(shipped->GetComponent<engine::Animator>()->GetCurrentStateInfo().IsName("Disappearance"));
   EXPECT_TRUE(elsewhere->GetComponent<engine::LineRenderer>()->Enabled());
+  Frames(30);
+  EXPECT_FALSE(shipped->GetComponent<engine::LineRenderer>()->Enabled()) << "the shipped trail has faded out";
 
+  // Without its animation a trail is switched off at once.
+  world.Destroy(elsewhere->GetComponent<engine::Animator>());
   EXPECT_TRUE(engine::InvokeMethod(elsewhere, "ObjectTrail", "Hide"));  // the stage rules call it by name
   EXPECT_FALSE(elsewhere->GetComponent<engine::LineRenderer>()->Enabled());
 }
