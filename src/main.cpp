@@ -16,6 +16,7 @@
 #include "flow/DialogManager.h"
 #include "flow/GameManager.h"
 #include "flow/ScreenDialog.h"
+#include "gameplay/StageSolver.h"
 #include "gameplay/StageVerifier.h"
 #include "localization/Localization.h"
 
@@ -40,6 +41,8 @@ void PrintUsage() {
                "       ricochet-rink --version\n"
                "       ricochet-rink --headless [--seconds S] [--data-dir DIR]\n"
                "       ricochet-rink verify-stages                          play every stage's demo\n"
+               "       ricochet-rink solve-stage N... | --all [--coarse] [--threads N] [--max-tries N]\n"
+               "                     [--write-demo] [--plot FILE.png]       prove stages can be won\n"
                "       ricochet-rink screenshot --state STATE --out FILE.png [--size WxH] [--seconds S]\n"
                "                     [--stage N] [--language en|ru] [--pause] [--data-dir DIR]\n"
                "                     (states Game, StageClear and StageFailed play stage N first)\n");
@@ -235,6 +238,14 @@ int RunHeadless(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "solve-stage") == 0) {
+    try {
+      return rr::RunSolveStage(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    } catch (const engine::ContentError& e) {
+      std::fprintf(stderr, "ricochet-rink: broken content: %s\n", e.what());
+      return 3;
+    }
+  }
   Arguments args;
   if (!Parse(argc, argv, args)) {
     PrintUsage();

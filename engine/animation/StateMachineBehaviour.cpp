@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace engine {
 
@@ -13,6 +14,11 @@ std::map<std::string, StateMachineBehaviourFactory, std::less<>>& Registry() {
   static std::map<std::string, StateMachineBehaviourFactory, std::less<>> registry;
   return registry;
 }
+// Shared by every thread's world: a run registers the behaviours while another loads controllers.
+std::mutex& RegistryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 }  // namespace
 
 int AnimatorStateInfo::LoopCount() const {
@@ -22,14 +28,24 @@ bool AnimatorStateInfo::HasLooped() const { return LoopCount() > 0; }
 bool AnimatorStateInfo::IsFinished() const { return !loop && normalizedTime + kNormalizedEpsilon >= 1; }
 
 void RegisterStateMachineBehaviour(const std::string& name, StateMachineBehaviourFactory factory) {
+  std::lock_guard lock(RegistryMutex());
   Registry()[name] = std::move(factory);
 }
 
-bool IsStateMachineBehaviourRegistered(std::string_view name) { return Registry().find(name) != Registry().end(); }
+bool IsStateMachineBehaviourRegistered(std::string_view name) {
+  std::lock_guard lock(RegistryMutex());
+  return Registry().find(name) != Registry().end();
+}
 
 std::unique_ptr<StateMachineBehaviour> CreateStateMachineBehaviour(std::string_view name) {
-  auto it = Registry().find(name);
-  return it == Registry().end() ? nullptr : it->second();
+  StateMachineBehaviourFactory factory;
+  {
+    std::lock_guard lock(RegistryMutex());
+    auto it = Registry().find(name);
+    if (it == Registry().end()) return nullptr;
+    factory = it->second;
+  }
+  return factory();
 }
 
 }  // namespace engine

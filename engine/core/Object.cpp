@@ -50,11 +50,20 @@ std::map<std::string, const TypeInfo*, std::less<>>& Types() {
   static std::map<std::string, const TypeInfo*, std::less<>> types;
   return types;
 }
+// Shared by every thread's world: each run registers its types again while others load content.
+std::mutex& TypesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 }  // namespace
 
-void TypeRegistry::Register(const TypeInfo& type) { Types()[type.name] = &type; }
+void TypeRegistry::Register(const TypeInfo& type) {
+  std::lock_guard lock(TypesMutex());
+  Types()[type.name] = &type;
+}
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
+  std::lock_guard lock(TypesMutex());
   auto& types = Types();
   auto it = types.find(name);
   return it == types.end() ? nullptr : it->second;

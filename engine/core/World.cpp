@@ -8,7 +8,8 @@
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
+// Per thread: a tool may run one world on each of several threads.
+thread_local World* g_current = nullptr;
 }
 
 World::World(Resources* resources) : resources_(resources) {

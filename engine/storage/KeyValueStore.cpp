@@ -4,7 +4,7 @@ namespace engine {
 namespace {
 
 // Main thread only, so a plain pointer is enough.
-KeyValueStore* activeStore = nullptr;
+thread_local KeyValueStore* activeStore = nullptr;  // each thread's world has its own save
 
 }  // namespace
 

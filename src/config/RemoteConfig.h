@@ -47,7 +47,7 @@ class RemoteConfig {
     std::map<std::string, std::string> values;
   };
   static Data& State() {
-    static Data data;
+    static thread_local Data data;
     return data;
   }
 };

@@ -34,7 +34,7 @@ class CommonSettingsProxy {
   }
 
   // Owned by the resource store for the whole run; a handle, so a torn-down store reads as none.
-  inline static engine::Ref<T> settings;
+  inline static thread_local engine::Ref<T> settings;
 };
 
 template <class P, class T>
@@ -64,7 +64,7 @@ class Settings : public engine::Object {
   }
 
  private:
-  inline static std::unique_ptr<P> provider;
+  inline static thread_local std::unique_ptr<P> provider;
 };
 
 }  // namespace rr

@@ -105,7 +105,7 @@ class ArrayExtension {
     return values[std::uniform_int_distribution<size_t>(0, count - 1)(generator)];
   }
 
-  static inline std::unordered_map<uint32_t, std::mt19937> arRandoms;
+  static inline thread_local std::unordered_map<uint32_t, std::mt19937> arRandoms;
 };
 
 }  // namespace rr

@@ -18,7 +18,7 @@ class RandomExtension {
 
  private:
   // Own sequence, default seed, never reseeded.
-  static inline std::mt19937 random;
+  static inline thread_local std::mt19937 random;
 };
 
 }  // namespace rr

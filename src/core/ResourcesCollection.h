@@ -65,7 +65,7 @@ class ResourcesCollection {
 
   // Folders already loaded, per kind, for the whole run.
   static std::map<std::string, std::vector<std::shared_ptr<T>>>& AllObjects() {
-    static std::map<std::string, std::vector<std::shared_ptr<T>>> allObjects;
+    static thread_local std::map<std::string, std::vector<std::shared_ptr<T>>> allObjects;
     return allObjects;
   }
 

@@ -5,7 +5,7 @@
 namespace rr {
 
 std::mt19937& SharedRandom::Generator() {
-  static std::mt19937 generator(
+  static thread_local std::mt19937 generator(
       static_cast<uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   return generator;
 }

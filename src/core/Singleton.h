@@ -46,7 +46,7 @@ class Singleton : public engine::Component {
   static void ClearInstance() { instance.Reset(); }
 
  private:
-  inline static engine::Ref<T> instance;
+  inline static thread_local engine::Ref<T> instance;  // per thread, like the world
 };
 
 }  // namespace rr

@@ -51,7 +51,7 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 std::mt19937& StringExtension::Random() {
-  static std::mt19937 random;
+  static thread_local std::mt19937 random;
   return random;
 }
 

@@ -21,7 +21,7 @@ struct AppServices {
   std::function<std::unique_ptr<engine::StoreReviewService>()> makeStoreReview;
 
   static AppServices& Get() {
-    static AppServices services;
+    static thread_local AppServices services;  // per thread, like the world
     return services;
   }
 };

@@ -190,6 +190,13 @@ void Game::SetRandomAngle() {
 }
 
 void Game::ChooseMirroring() {
+  if (ForcedMovementStatus) {
+    const rr::GameMovementStatus forced = *ForcedMovementStatus;
+    IsHorizontalMovement = forced == rr::GameMovementStatus::HorYesVerNo || forced == rr::GameMovementStatus::HorYesVerYes;
+    IsVerticalMovement = forced == rr::GameMovementStatus::HorNoVerYes || forced == rr::GameMovementStatus::HorYesVerYes;
+    GameMovementStatus = forced;
+    return;
+  }
   rr::GameMovementStatus status;
   do {
     IsHorizontalMovement = SharedRandom::Value01() > 0.5f;

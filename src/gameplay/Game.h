@@ -4,6 +4,7 @@
 // worth and how the figures take the end — and leaves running the tries and the goal to its
 // concrete kind (Attack); it is never a component of its own.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/Singleton.h"
@@ -43,7 +44,9 @@ class Game : public Singleton<Game> {
   static int GetStageIndex(const std::string& name);
 
   // Mirroring chosen for the previous stage of this run: the next stage never repeats it.
-  inline static rr::GameMovementStatus GameMovementStatus = rr::GameMovementStatus::HorNoVerNo;
+  inline static thread_local rr::GameMovementStatus GameMovementStatus = rr::GameMovementStatus::HorNoVerNo;
+  // A tool proving a stage (the solver) plays it in the mirroring it chooses; none: drawn as usual.
+  inline static thread_local std::optional<rr::GameMovementStatus> ForcedMovementStatus;
 
   // Authored per stage.
   engine::Ref<Puck> PuckTemplate;

@@ -5,7 +5,7 @@
 
 namespace rr {
 
-int SetHittedVariant::variant = 0;
+thread_local int SetHittedVariant::variant = 0;
 
 void SetHittedVariant::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
   const bool goalkeeper = animator.GetBool("IsGoalkeeper");

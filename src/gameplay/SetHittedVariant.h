@@ -9,7 +9,7 @@ class SetHittedVariant : public engine::StateMachineBehaviour {
  public:
   static constexpr int MAX_ANIMATION_VARIANT = 5;
   // The variant chosen last, over all figures.
-  static int variant;
+  static thread_local int variant;
 
   void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
 };

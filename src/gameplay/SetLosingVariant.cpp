@@ -5,7 +5,7 @@
 
 namespace rr {
 
-int SetLosingVariant::variant = 0;
+thread_local int SetLosingVariant::variant = 0;
 
 void SetLosingVariant::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
   std::optional<int> v = DrawVariant(1, MAX_ANIMATION_VARIANT, [](int c) { return c != variant; });

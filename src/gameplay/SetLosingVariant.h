@@ -8,7 +8,7 @@ namespace rr {
 class SetLosingVariant : public engine::StateMachineBehaviour {
  public:
   static constexpr int MAX_ANIMATION_VARIANT = 2;
-  static int variant;
+  static thread_local int variant;
 
   void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
 };

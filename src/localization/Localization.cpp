@@ -16,12 +16,12 @@ namespace rr {
 namespace {
 
 std::unique_ptr<Localization>& Slot() {
-  static std::unique_ptr<Localization> instance;
+  static thread_local std::unique_ptr<Localization> instance;
   return instance;
 }
 
 std::function<std::string()>& SystemLanguage() {
-  static std::function<std::string()> provider;
+  static thread_local std::function<std::string()> provider;
   return provider;
 }
 

@@ -9,7 +9,7 @@ namespace rr {
 namespace {
 
 MessageLookup& Source() {
-  static MessageLookup source;
+  static thread_local MessageLookup source;
   return source;
 }
 

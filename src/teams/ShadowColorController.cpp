@@ -9,7 +9,7 @@
 
 namespace rr {
 
-std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> ShadowColorController::sprites;
+thread_local std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> ShadowColorController::sprites;
 
 namespace {
 

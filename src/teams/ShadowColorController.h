@@ -41,7 +41,7 @@ class ShadowColorController : public engine::Component {
  private:
   engine::Ref<engine::SpriteRenderer> shadowRenderer;
   // Kept for the whole run, never cleared: sweater picture name -> its shadow.
-  static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites;
+  static thread_local std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites;
 };
 
 }  // namespace rr

@@ -1,0 +1,696 @@
+#include "gameplay/StageSolver.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "Application.h"
+#include "config/AppSettings.h"
+#include "config/DataLists.h"
+#include "core/SharedRandom.h"
+#include "engine/animation/PlayableDirector.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/PixelImage.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/MemoryKeyValueStore.h"
+#include "flow/AppTypes.h"
+#include "flow/GameManager.h"
+#include "gameplay/Attack.h"
+#include "gameplay/Player.h"
+#include "gameplay/StageTypes.h"
+#include "gameplay/StageVerifier.h"
+
+namespace rr {
+namespace {
+
+// From a try's start to the release: the joystick is there after half a second, and a demo
+// released at this moment (after its timeline's start delay) plays the same shot.
+constexpr double kReleaseAfterSeconds = 1.1;
+// Seeds drawn for a stage with random pieces (distinct arrangements among them are kept).
+constexpr int kDrawsFine = 24;
+constexpr int kDrawsCoarse = 6;
+// Earlier shots kept as the start of a longer series when no single shot wins.
+constexpr size_t kPrefixesFine = 8;
+constexpr size_t kPrefixesCoarse = 4;
+
+constexpr GameMovementStatus kMirrorings[] = {GameMovementStatus::HorNoVerNo, GameMovementStatus::HorYesVerNo,
+                                              GameMovementStatus::HorNoVerYes, GameMovementStatus::HorYesVerYes};
+
+bool HasKind(const engine::Node& root, std::string_view typeName) {
+  for (const engine::Component* c : root.GetComponentsInChildren<engine::Component>(true))
+    if (c->Type().IsNamed(typeName)) return true;
+  return false;
+}
+
+bool HasRandomPieces(const engine::Node& stage) {
+  return HasKind(stage, "RandomObject") || HasKind(stage, "RandomRotation");
+}
+
+engine::Vec2 DragOf(const Aim& aim) {
+  const float r = aim.degrees * engine::kDegToRad;
+  return {aim.strength * std::cos(r), aim.strength * std::sin(r)};
+}
+
+// One series of shots on one stage, played from the stage's load.
+struct Job {
+  size_t stage = 0;
+  SolveCase where;
+  std::vector<Aim> series;  // empty: load only, to read the arrangement
+};
+
+struct JobResult {
+  int goalTry = 0;  // 0: no goal
+  bool neverStopped = false;
+  std::string arrangement;  // what the random pieces drew
+};
+
+// A whole game of its own on the thread that made it: its application, world, physics and save.
+class Runner {
+ public:
+  explicit Runner(const SolverOptions& options, int index) : options_(options) {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("rr-solver-" + std::to_string(::getpid()) + "-" + std::to_string(index));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    app_ = std::make_unique<Application>(ApplicationOptions{options.assetDir, dir_});
+    engine::SetActiveStore(&memory_);
+    app_->Boot();
+    app_->RunHeadless(0.1);
+    if (GameManager* gm = GameManager::InstanceIfAny()) gm->GoToState(AppState::StageSelection, true, 0);
+    app_->RunHeadless(0.1);
+  }
+  ~Runner() {
+    app_.reset();
+    Game::ForcedMovementStatus.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  JobResult Run(const Job& job) {
+    JobResult result;
+    GameManager* gm = GameManager::InstanceIfAny();
+    if (!gm) return result;
+    engine::World& world = app_->World();
+    const float step = world.Time().fixedDeltaTime;
+    Game::ForcedMovementStatus = job.where.mirroring;
+    gm->GoToState(AppState::Game, true, static_cast<int>(job.stage));
+    SharedRandom::Seed(job.where.seed);
+    world.Frame(step);  // the scene load, which creates the stage
+    auto* attack = dynamic_cast<Attack*>(Game::InstanceIfAny());
+    if (!attack) return result;
+    if (job.series.empty()) {
+      result.arrangement = Arrangement(*attack->GetNode());
+      return result;
+    }
+    const long releaseSteps = std::lround(kReleaseAfterSeconds / step);
+    const long limitSteps = std::lround(options_.shotLimitSeconds / step);
+    int lastTry = 0;
+    long sinceTry = 0, sinceShot = 0;
+    bool released = false;
+    for (;;) {
+      auto* game = dynamic_cast<Attack*>(Game::InstanceIfAny());
+      if (!game) break;
+      if (game->IsGoal) {
+        result.goalTry = game->CurrentTry();
+        break;
+      }
+      if (gm->GetState() == AppState::StageFailed) break;
+      const int currentTry = game->CurrentTry();
+      if (currentTry != lastTry) {
+        lastTry = currentTry;
+        sinceTry = 0;
+        released = false;
+      }
+      if (!released && sinceTry >= releaseSteps) {
+        if (currentTry > static_cast<int>(job.series.size())) break;
+        Puck* puck = game->CurrentPuck();
+        if (!puck) break;
+        puck->OnPointerUpEvent(DragOf(job.series[currentTry - 1]));
+        released = true;
+        sinceShot = 0;
+      }
+      // The last shot of the series has stopped: the series missed.
+      if (released && game->IsStop() && currentTry >= static_cast<int>(job.series.size())) break;
+      if (released && !game->IsStop() && sinceShot > limitSteps) {
+        result.neverStopped = true;
+        break;
+      }
+      world.Frame(step);
+      ++sinceTry;
+      ++sinceShot;
+    }
+    return result;
+  }
+
+ private:
+  // Where the solid pieces of the stage stand, as text: equal for equal arrangements.
+  static std::string Arrangement(const engine::Node& stage) {
+    std::string key;
+    const engine::Node* objects = stage.FindChild("Objects");
+    if (!objects) return key;
+    for (const engine::Collider2D* c : objects->GetComponentsInChildren<engine::Collider2D>(false)) {
+      const engine::Node* n = c->GetNode();
+      const engine::Vec3 p = n->Position();
+      char text[96];
+      std::snprintf(text, sizeof text, "%s@%.2f,%.2f,%.1f;", n->Name().c_str(), p.x, p.y, n->Rotation());
+      key += text;
+    }
+    return key;
+  }
+
+  const SolverOptions& options_;
+  std::filesystem::path dir_;
+  engine::MemoryKeyValueStore memory_;  // outlives the application, which writes to it to its end
+  std::unique_ptr<Application> app_;
+};
+
+int ThreadCount(const SolverOptions& options, size_t jobs) {
+  int n = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
+  n = std::max(1, n);
+  return static_cast<int>(std::min<size_t>(static_cast<size_t>(n), std::max<size_t>(jobs, 1)));
+}
+
+// Every job on its own fresh stage load, spread over the threads; results in job order, so they
+// do not depend on which thread played what.
+std::vector<JobResult> RunJobs(const std::vector<Job>& jobs, const SolverOptions& options) {
+  std::vector<JobResult> results(jobs.size());
+  if (jobs.empty()) return results;
+  std::atomic<size_t> next{0};
+  auto work = [&](int index) {
+    Runner runner(options, index);
+    for (size_t i = next++; i < jobs.size(); i = next++) results[i] = runner.Run(jobs[i]);
+  };
+  const int count = ThreadCount(options, jobs.size());
+  std::vector<std::thread> threads;
+  for (int t = 1; t < count; ++t) threads.emplace_back(work, t);
+  work(0);
+  for (auto& t : threads) t.join();
+  return results;
+}
+
+// Aims spread evenly over a list, at most `count`.
+template <class T>
+std::vector<T> Spread(const std::vector<T>& all, size_t count) {
+  std::vector<T> out;
+  if (all.empty() || count == 0) return out;
+  const size_t n = std::min(count, all.size());
+  for (size_t i = 0; i < n; ++i) out.push_back(all[i * all.size() / n]);
+  return out;
+}
+
+std::string MirroringName(GameMovementStatus m) { return engine::EnumName(m); }
+
+std::string Degrees(float d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%g", std::round(d * 10) / 10);
+  return text;
+}
+
+// "strength 1: 219-223, 301; strength 0.5: 40" — runs of neighbouring directions joined.
+std::string DescribeAims(const std::vector<Aim>& aims, float gridStep) {
+  std::map<float, std::vector<float>, std::greater<>> byStrength;
+  for (const Aim& a : aims) byStrength[a.strength].push_back(a.degrees);
+  std::string out;
+  for (auto& [strength, dirs] : byStrength) {
+    std::sort(dirs.begin(), dirs.end());
+    if (!out.empty()) out += "; ";
+    char head[32];
+    std::snprintf(head, sizeof head, "strength %g: ", strength);
+    out += head;
+    for (size_t i = 0; i < dirs.size();) {
+      size_t j = i;
+      while (j + 1 < dirs.size() && dirs[j + 1] - dirs[j] <= gridStep + 0.01f) ++j;
+      if (i) out += ", ";
+      out += Degrees(dirs[i]);
+      if (j > i) out += "-" + Degrees(dirs[j]);
+      i = j + 1;
+    }
+  }
+  return out.empty() ? "none" : out;
+}
+
+float GridStep(float sectorSize, bool coarse) { return sectorSize != 1.f ? sectorSize : coarse ? 5.f : 1.f; }
+
+std::string SeriesText(const std::vector<Aim>& series) {
+  std::string out;
+  for (const Aim& a : series) {
+    if (!out.empty()) out += ", then ";
+    char text[48];
+    std::snprintf(text, sizeof text, "%s deg at %g", Degrees(a.degrees).c_str(), a.strength);
+    out += text;
+  }
+  return out;
+}
+
+// The aim in the middle of the widest run of first-try winners: the shot least likely to stop
+// scoring after a small change of the physics.
+Aim SafestAim(const std::vector<Aim>& winners, float gridStep) {
+  Aim best = winners.front();
+  size_t bestRun = 0;
+  std::map<float, std::vector<float>> byStrength;
+  for (const Aim& a : winners) byStrength[a.strength].push_back(a.degrees);
+  for (auto& [strength, dirs] : byStrength) {
+    std::sort(dirs.begin(), dirs.end());
+    for (size_t i = 0; i < dirs.size();) {
+      size_t j = i;
+      while (j + 1 < dirs.size() && dirs[j + 1] - dirs[j] <= gridStep + 0.01f) ++j;
+      if (j - i + 1 > bestRun || (j - i + 1 == bestRun && strength > best.strength)) {
+        bestRun = j - i + 1;
+        best = {dirs[(i + j) / 2], strength};
+      }
+      i = j + 1;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool StageReport::Solvable() const {
+  if (cases.empty()) return false;
+  for (const CaseReport& c : cases)
+    if (c.fewestTries == 0) return false;
+  return true;
+}
+
+int StageReport::FewestTries() const {
+  int most = 0;
+  for (const CaseReport& c : cases) {
+    if (c.fewestTries == 0) return 0;
+    most = std::max(most, c.fewestTries);
+  }
+  return most;
+}
+
+double StageReport::Difficulty() const {
+  if (cases.empty()) return 0;
+  double sum = 0;
+  for (const CaseReport& c : cases) sum += c.Share();
+  return sum / static_cast<double>(cases.size());
+}
+
+std::vector<Aim> AimsFor(float sectorSize, bool coarse) {
+  std::vector<Aim> aims;
+  if (sectorSize != 1.f && sectorSize > 0) {
+    // The snapped directions: multiples of the sector from +x, above and below the axis.
+    const int n = static_cast<int>(std::floor(180.f / sectorSize + 1e-4f));
+    for (int k = 0; k <= n; ++k) {
+      const float a = static_cast<float>(k) * sectorSize;
+      aims.push_back({a, 1});
+      if (a > 0 && a < 180) aims.push_back({360 - a, 1});
+    }
+    std::sort(aims.begin(), aims.end(), [](const Aim& x, const Aim& y) { return x.degrees < y.degrees; });
+    return aims;
+  }
+  const float step = coarse ? 5.f : 1.f;
+  const std::vector<float> strengths =
+      coarse ? std::vector<float>{1.f, 0.55f} : std::vector<float>{1.f, 0.85f, 0.7f, 0.55f, 0.4f, 0.3f};
+  for (float s : strengths)
+    for (float d = 0; d < 360.f - 0.01f; d += step) aims.push_back({d, s});
+  return aims;
+}
+
+const std::vector<std::string>& ObstacleKinds() {
+  static const std::vector<std::string> kinds = {"rink",     "stop zone", "ice hole",   "figure", "glass",
+                                                 "pin",      "semaphore", "teleport",   "iron gate",
+                                                 "joystick", "spinner",   "mover",      "random"};
+  return kinds;
+}
+
+std::string NewestKind(const engine::Node& stage) {
+  // Component kinds that mark each obstacle kind (the goal and the boards are every stage's).
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> marks = {
+      {"random", {"RandomObject", "RandomRotation"}},
+      {"mover", {"MovingByTrajectory", "Rotation"}},
+      {"spinner", {"Spinner"}},
+      {"joystick", {"RandomAngleJoystick", "JoystickObstacle"}},
+      {"iron gate", {"IronGate", "Gate"}},
+      {"teleport", {"Teleport"}},
+      {"semaphore", {"Semafor"}},
+      {"pin", {"Pin"}},
+      {"glass", {"Glass"}},
+      {"ice hole", {"IceHole"}},
+      {"stop zone", {"StopZone"}},
+  };
+  for (const auto& [kind, types] : marks)
+    for (const std::string& type : types)
+      if (HasKind(stage, type)) return kind;
+  // More figures than the shooter and the goalkeeper stand in the way.
+  const engine::Node* objects = stage.FindChild("Objects");
+  if (objects && objects->GetComponentsInChildren<Player>(true).size() > 2) return "figure";
+  return "rink";
+}
+
+std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const SolverOptions& options) {
+  RegisterStageTypes();
+  std::vector<StageReport> reports;
+  // The list and each stage's puck, read once from a run of the game on this thread.
+  {
+    SolverOptions one = options;
+    Runner reader(one, 0);
+    DataLists* lists = DataLists::GetSettings();
+    const size_t count = lists ? lists->AttackStages.size() : 0;
+    std::vector<size_t> positions = requested;
+    if (positions.empty())
+      for (size_t i = 0; i < count; ++i) positions.push_back(i);
+    for (size_t p : positions) {
+      StageReport r;
+      r.position = p;
+      engine::Node* templ = p < count ? lists->AttackStages[p].Get() : nullptr;
+      r.name = templ ? templ->Name() : "(no stage " + std::to_string(p + 1) + ")";
+      if (templ) {
+        r.newestKind = NewestKind(*templ);
+        if (const Game* game = templ->GetComponent<Game>())
+          if (const Puck* puck = game->PuckTemplate.Get()) r.sectorSize = puck->SectorSize;
+        r.arrangementDraws = HasRandomPieces(*templ)
+                                 ? static_cast<size_t>(options.arrangementDraws > 0 ? options.arrangementDraws
+                                                       : options.coarse             ? kDrawsCoarse
+                                                                                    : kDrawsFine)
+                                 : 1;
+      } else {
+        r.arrangementDraws = 0;
+      }
+      reports.push_back(r);
+    }
+  }
+
+  // The arrangements: seeds whose draws differ.
+  std::vector<Job> loads;
+  for (const StageReport& r : reports)
+    if (r.arrangementDraws > 1)
+      for (uint32_t seed = 1; seed <= r.arrangementDraws; ++seed) loads.push_back({r.position, {kMirrorings[0], seed, 0}, {}});
+  const std::vector<JobResult> drawn = RunJobs(loads, options);
+  std::map<size_t, std::vector<uint32_t>> seedsOf;
+  for (size_t i = 0, k = 0; i < reports.size(); ++i) {
+    StageReport& r = reports[i];
+    if (r.arrangementDraws == 0) continue;
+    if (r.arrangementDraws == 1) {
+      seedsOf[i] = {1};
+      continue;
+    }
+    std::set<std::string> seen;
+    for (uint32_t s = 0; s < r.arrangementDraws; ++s, ++k)
+      if (seen.insert(drawn[k].arrangement).second) seedsOf[i].push_back(loads[k].where.seed);
+  }
+
+  // First tries: every aim in every case.
+  std::vector<Job> jobs;
+  std::vector<std::vector<Aim>> aimsOf(reports.size());
+  for (size_t i = 0; i < reports.size(); ++i) {
+    StageReport& r = reports[i];
+    aimsOf[i] = AimsFor(r.sectorSize, options.coarse);
+    const std::vector<uint32_t>& seeds = seedsOf[i];
+    r.arrangements = seeds.size();
+    for (size_t a = 0; a < seeds.size(); ++a)
+      for (GameMovementStatus m : kMirrorings) {
+        CaseReport c;
+        c.where = {m, seeds[a], static_cast<int>(a)};
+        r.cases.push_back(c);
+        for (const Aim& aim : aimsOf[i]) jobs.push_back({r.position, c.where, {aim}});
+      }
+  }
+  const std::vector<JobResult> first = RunJobs(jobs, options);
+  // Per case, the aims that missed (and stopped): the starts of longer series.
+  std::map<std::pair<size_t, size_t>, std::vector<std::vector<Aim>>> missed;
+  for (size_t i = 0, k = 0; i < reports.size(); ++i)
+    for (size_t c = 0; c < reports[i].cases.size(); ++c) {
+      CaseReport& cr = reports[i].cases[c];
+      for (const Aim& aim : aimsOf[i]) {
+        const JobResult& res = first[k++];
+        ++cr.aimsTried;
+        ++reports[i].shots;
+        if (res.goalTry == 1) cr.firstTry.push_back(aim);
+        else if (res.neverStopped) ++cr.neverStopped;
+        else missed[{i, c}].push_back({aim});
+      }
+      if (!cr.firstTry.empty()) {
+        cr.fewestTries = 1;
+        cr.bestSeries = {SafestAim(cr.firstTry, GridStep(reports[i].sectorSize, options.coarse))};
+      }
+    }
+
+  // Longer series where no single shot wins: a few missed starts, then every aim of the coarse grid.
+  const size_t prefixes = options.coarse ? kPrefixesCoarse : kPrefixesFine;
+  for (int depth = 2; depth <= options.maxTries; ++depth) {
+    std::vector<Job> more;
+    std::vector<std::pair<size_t, size_t>> owner;
+    std::vector<std::vector<Aim>> series;
+    for (size_t i = 0; i < reports.size(); ++i)
+      for (size_t c = 0; c < reports[i].cases.size(); ++c) {
+        const CaseReport& cr = reports[i].cases[c];
+        if (cr.fewestTries) continue;
+        const std::vector<Aim> next = AimsFor(reports[i].sectorSize, true);
+        for (const std::vector<Aim>& start : Spread(missed[{i, c}], prefixes))
+          for (const Aim& aim : next) {
+            std::vector<Aim> s = start;
+            s.push_back(aim);
+            more.push_back({reports[i].position, cr.where, s});
+            owner.push_back({i, c});
+            series.push_back(s);
+          }
+      }
+    if (more.empty()) break;
+    const std::vector<JobResult> results = RunJobs(more, options);
+    std::map<std::pair<size_t, size_t>, std::vector<std::vector<Aim>>> stillMissed;
+    for (size_t k = 0; k < results.size(); ++k) {
+      CaseReport& cr = reports[owner[k].first].cases[owner[k].second];
+      ++reports[owner[k].first].shots;
+      if (results[k].goalTry == depth && !cr.fewestTries) {
+        cr.fewestTries = depth;
+        cr.bestSeries = series[k];
+      } else if (results[k].goalTry == 0 && !results[k].neverStopped) {
+        stillMissed[owner[k]].push_back(series[k]);
+      }
+    }
+    missed = std::move(stillMissed);
+  }
+  return reports;
+}
+
+int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
+  std::vector<std::string> failures;
+  for (const StageReport& r : reports) {
+    char head[256];
+    std::snprintf(head, sizeof head, "%zu. %s (%s): %zu mirroring%s x %zu arrangement%s (of %zu draws), %s aim\n",
+                  r.position + 1, r.name.c_str(), r.newestKind.c_str(), r.cases.size() / std::max<size_t>(r.arrangements, 1),
+                  r.arrangements ? "s" : "", r.arrangements, r.arrangements == 1 ? "" : "s", r.arrangementDraws,
+                  r.sectorSize == 1.f ? "free" : ("sectors of " + Degrees(r.sectorSize) + " deg").c_str());
+    out << head;
+    const float step = 0;  // filled per stage below
+    (void)step;
+    for (const CaseReport& c : r.cases) {
+      char line[160];
+      std::snprintf(line, sizeof line, "   %s, arrangement %d: %zu of %zu aims score first (%.1f%%), fewest tries %d",
+                    MirroringName(c.where.mirroring).c_str(), c.where.arrangement + 1, c.firstTry.size(), c.aimsTried,
+                    100 * c.Share(), c.fewestTries);
+      out << line;
+      if (c.neverStopped) out << ", " << c.neverStopped << " shots never stopped";
+      out << "\n";
+      if (!c.firstTry.empty()) out << "      first-try aims: " << DescribeAims(c.firstTry, r.sectorSize != 1.f ? r.sectorSize : 5.f) << "\n";
+      if (c.fewestTries) out << "      best: " << SeriesText(c.bestSeries) << "\n";
+      if (!c.fewestTries)
+        failures.push_back(r.name + " (position " + std::to_string(r.position + 1) + "), mirroring " +
+                           MirroringName(c.where.mirroring) + ", arrangement " + std::to_string(c.where.arrangement + 1) +
+                           " (seed " + std::to_string(c.where.seed) + ")");
+    }
+    if (r.cases.empty()) failures.push_back(r.name + ": not in the stage list");
+    char tail[160];
+    std::snprintf(tail, sizeof tail, "   difficulty: %.1f%% of aims score on the first try; fewest tries that win: %d\n",
+                  100 * r.Difficulty(), r.FewestTries());
+    out << tail;
+  }
+  if (failures.empty()) {
+    out << "every stage can be won\n";
+    return 0;
+  }
+  out << "cannot be won:\n";
+  for (const std::string& f : failures) out << "  " << f << "\n";
+  return 1;
+}
+
+bool WriteDemo(std::ostream& out, const StageReport& report, const SolverOptions& options) {
+  const CaseReport* plain = nullptr;
+  for (const CaseReport& c : report.cases)
+    if (c.where.mirroring == GameMovementStatus::HorNoVerNo && c.where.arrangement == 0) plain = &c;
+  if (!plain || !plain->fewestTries) {
+    out << report.name << ": no winning series unmirrored, no demo written\n";
+    return false;
+  }
+  RegisterStageTypes();
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() / ("rr-solver-demo-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  bool scored = false;
+  {
+    // The files the stage's demo tries name.
+    std::vector<std::filesystem::path> files;
+    double startDelay = 0.5;
+    {
+      engine::MemoryKeyValueStore memory;
+      Application app({options.assetDir, dataDir});
+      engine::SetActiveStore(&memory);
+      if (AppSettings* s = AppSettings::GetSettings()) startDelay = s->TimelineStartDelay;
+      DataLists* lists = DataLists::GetSettings();
+      engine::Node* templ = lists && report.position < lists->AttackStages.size()
+                                ? lists->AttackStages[report.position].Get()
+                                : nullptr;
+      const engine::Node* timelines = templ ? templ->FindChild("Timelines") : nullptr;
+      for (size_t k = 0; timelines && k < plain->bestSeries.size() && k < timelines->ChildCount(); ++k) {
+        const auto* director = timelines->Children()[k]->GetComponent<engine::PlayableDirector>();
+        const engine::TimelineAsset* asset = director ? director->Timeline.Get() : nullptr;
+        for (const auto& [path, loaded] : app.Resources().Loaded())
+          if (asset && loaded.get() == asset) files.push_back(app.Resources().Root() / (path + ".json"));
+      }
+    }
+    if (files.size() < plain->bestSeries.size()) {
+      out << report.name << ": its \"Timelines\" node needs a try with a PlayableDirector and a timeline for each of "
+          << plain->bestSeries.size() << " tries; no demo written\n";
+      std::filesystem::remove_all(dataDir);
+      return false;
+    }
+    const double release = std::max(0.2, kReleaseAfterSeconds - startDelay);
+    for (size_t k = 0; k < plain->bestSeries.size(); ++k) {
+      const engine::Vec2 drag = DragOf(plain->bestSeries[k]);
+      auto round = [](float v) { return std::round(v * 1e5f) / 1e5f; };
+      engine::Json marker = engine::Json::array();
+      const engine::Json point = engine::Json::array({round(drag.x), round(drag.y)});
+      marker.push_back({{"Time", 0.1}, {"Method", "OnPointerDragEvent"}, {"Argument", point}});
+      marker.push_back({{"Time", release}, {"Method", "OnPointerUpEvent"}, {"Argument", point}});
+      engine::Json timeline = {{"type", "TimelineAsset"},
+                               {"Tracks", engine::Json::array({{{"Name", "Puck"}, {"Kind", "Signal"}, {"Markers", marker}}})}};
+      std::ofstream file(files[k]);
+      file << timeline.dump(2) << "\n";
+      out << report.name << ": wrote " << files[k].filename().string() << " (" << SeriesText({plain->bestSeries[k]})
+          << ")\n";
+    }
+    // The demo, played as the game plays it, must score.
+    engine::MemoryKeyValueStore memory;
+    Application app({options.assetDir, dataDir});
+    engine::SetActiveStore(&memory);
+    app.Boot();
+    app.RunHeadless(0.1);
+    ChooseStage(app, report.position);
+    const DemoOutcome demo = PlayDemo(app);
+    scored = demo.goal;
+    out << report.name << ": the written demo " << (scored ? "scores" : "does not score") << "\n";
+  }
+  std::filesystem::remove_all(dataDir);
+  return scored;
+}
+
+bool WritePlot(const std::filesystem::path& file, const std::vector<StageReport>& reports) {
+  // A colour per kind, in the order the kinds come.
+  static const uint8_t palette[][3] = {{120, 144, 156}, {66, 165, 245}, {38, 198, 218}, {102, 187, 106},
+                                       {212, 225, 87},  {255, 202, 40}, {255, 112, 67},  {171, 71, 188},
+                                       {121, 85, 72},   {236, 64, 122}, {92, 107, 192},  {0, 150, 136},
+                                       {244, 67, 54}};
+  const int bar = 14, gap = 4, margin = 20, height = 300;
+  const int width = margin * 2 + static_cast<int>(reports.size()) * (bar + gap);
+  engine::PixelImage image;
+  image.width = std::max(width, 200);
+  image.height = height + margin * 2 + 24;
+  image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 255);
+  auto fill = [&](int x0, int y0, int x1, int y1, const uint8_t* rgb) {
+    for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
+        uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+        p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = 255;
+      }
+  };
+  double top = 0;
+  for (const StageReport& r : reports) top = std::max(top, r.Difficulty());
+  if (top <= 0) top = 1;
+  const uint8_t axis[3] = {60, 60, 60}, grid[3] = {225, 225, 225}, unsolved[3] = {0, 0, 0};
+  for (int q = 1; q <= 4; ++q) fill(margin, margin + height - q * height / 4, width - margin, margin + height - q * height / 4 + 1, grid);
+  const auto& kinds = ObstacleKinds();
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const StageReport& r = reports[i];
+    const size_t kind = static_cast<size_t>(std::find(kinds.begin(), kinds.end(), r.newestKind) - kinds.begin());
+    const uint8_t* colour = palette[std::min(kind, std::size(palette) - 1)];
+    const int x = margin + static_cast<int>(i) * (bar + gap);
+    const int h = std::max(2, static_cast<int>(height * r.Difficulty() / top));
+    fill(x, margin + height - h, x + bar, margin + height, r.Solvable() ? colour : unsolved);
+    // Under the axis, the kind's colour again: where each new kind begins shows as a change.
+    fill(x, margin + height + 6, x + bar, margin + height + 18, colour);
+  }
+  fill(margin, margin + height, width - margin, margin + height + 2, axis);
+  return image.SavePng(file);
+}
+
+int RunSolveStage(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  SolverOptions options;
+  std::vector<size_t> positions;
+  bool all = false, writeDemo = false;
+  std::string plot;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+    if (a == "--all") all = true;
+    else if (a == "--coarse") options.coarse = true;
+    else if (a == "--write-demo") writeDemo = true;
+    else if (a == "--threads" || a == "--plot" || a == "--max-tries") {
+      const std::string* v = value();
+      if (!v) {
+        err << "solve-stage: " << a << " needs a value\n";
+        return 2;
+      }
+      if (a == "--plot") plot = *v;
+      else if (a == "--threads") options.threads = std::atoi(v->c_str());
+      else options.maxTries = std::max(1, std::atoi(v->c_str()));
+    } else if (!a.empty() && std::all_of(a.begin(), a.end(), ::isdigit) && std::atoi(a.c_str()) >= 1) {
+      positions.push_back(static_cast<size_t>(std::atoi(a.c_str()) - 1));
+    } else {
+      err << "solve-stage: unknown argument '" << a << "'\n"
+          << "usage: ricochet-rink solve-stage N... | --all [--coarse] [--threads N] [--max-tries N]\n"
+          << "                   [--write-demo] [--plot FILE.png]   (N: position in the stage list, from 1)\n";
+      return 2;
+    }
+  }
+  if (!all && positions.empty()) {
+    err << "solve-stage: name a stage (its position in the list, from 1) or --all\n";
+    return 2;
+  }
+  if (all) positions.clear();
+  engine::Logger::SetEcho(false);
+  const auto wallStart = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
+  const std::vector<StageReport> reports = SolveStages(positions, options);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  int code = PrintReports(out, reports);
+  size_t shots = 0;
+  for (const StageReport& r : reports) shots += r.shots;
+  char timing[200];
+  std::snprintf(timing, sizeof timing, "%zu shots in %.1f s (%.1f CPU s, %d threads, %.0f shots per CPU second)\n", shots,
+                wall, cpu, ThreadCount(options, shots), cpu > 0 ? shots / cpu : 0.0);
+  out << timing;
+  if (writeDemo)
+    for (const StageReport& r : reports)
+      if (!WriteDemo(out, r, options)) code = 1;
+  if (!plot.empty()) {
+    if (WritePlot(plot, reports)) out << "plot written to " << plot << "\n";
+    else {
+      err << "solve-stage: could not write " << plot << "\n";
+      code = 1;
+    }
+  }
+  return code;
+}
+
+}  // namespace rr

@@ -1,0 +1,88 @@
+#pragma once
+// Proves stages can be won: plays every aim a person can make through the game itself (the
+// stage's template, its rules, the physics), headless, in every mirroring the stage can get and
+// in the arrangements its random pieces draw, one simulation per thread, each in a world of its
+// own. It finds the aims that score on the first try, the fewest tries that win and the share of
+// aims that score (how hard the stage is), and can write a stage's demo from what it found.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "gameplay/Game.h"
+
+namespace rr {
+
+// A drag of the joystick: its direction in degrees (the puck goes the other way) and length 0..1.
+struct Aim {
+  float degrees = 0;
+  float strength = 1;
+  bool operator==(const Aim&) const = default;
+};
+
+struct SolverOptions {
+  std::filesystem::path assetDir;  // the game's content unless given
+  bool coarse = false;             // a few directions and strengths: quick, for CI
+  int threads = 0;                 // 0: every core
+  int maxTries = 3;                // the deepest series of tries searched
+  int arrangementDraws = 0;        // seeds drawn for a stage with random pieces; 0: by the grid
+  double shotLimitSeconds = 30;    // game time a shot may run before it counts as never stopping
+};
+
+// One stage in one mirroring and one arrangement of its random pieces.
+struct SolveCase {
+  GameMovementStatus mirroring = GameMovementStatus::HorNoVerNo;
+  uint32_t seed = 1;  // the draw of the random pieces
+  int arrangement = 0;
+};
+
+struct CaseReport {
+  SolveCase where;
+  std::vector<Aim> firstTry;   // aims that score with the first shot
+  size_t aimsTried = 0;        // first-try aims played
+  int fewestTries = 0;         // 0: no winning series found
+  std::vector<Aim> bestSeries; // one series of that length
+  size_t neverStopped = 0;     // shots cut at the time limit
+  double Share() const { return aimsTried ? double(firstTry.size()) / double(aimsTried) : 0; }
+};
+
+struct StageReport {
+  size_t position = 0;
+  std::string name;
+  std::string newestKind;  // the latest kind of obstacle it has, in the order they are introduced
+  float sectorSize = 1;
+  size_t arrangements = 1;
+  size_t arrangementDraws = 1;
+  std::vector<CaseReport> cases;
+  size_t shots = 0;
+  bool Solvable() const;
+  int FewestTries() const;  // the most any case needs; 0 when one cannot be won
+  double Difficulty() const;  // mean share of first-try aims that score
+};
+
+// The aims a person can make with a puck of this sector size (1: free aim).
+std::vector<Aim> AimsFor(float sectorSize, bool coarse);
+// Kinds of obstacle in the order stages introduce them; a stage's newest is the latest it has.
+const std::vector<std::string>& ObstacleKinds();
+std::string NewestKind(const engine::Node& stageTemplate);
+
+// Solves the stages at these positions of the stage list (all when empty).
+std::vector<StageReport> SolveStages(const std::vector<size_t>& positions, const SolverOptions& options);
+
+// Prints a report; 0 when every stage can be won, 1 naming those that cannot.
+int PrintReports(std::ostream& out, const std::vector<StageReport>& reports);
+
+// Writes the demo timelines of a stage (unmirrored, first arrangement) from its best series and
+// checks the demo then scores; the stage's "Timelines" node must have a child per try. Names what
+// it wrote, or why it could not, on `out`. True when the written demo scores.
+bool WriteDemo(std::ostream& out, const StageReport& report, const SolverOptions& options);
+
+// One bar per stage, its height the share of winning aims, coloured by its newest kind.
+bool WritePlot(const std::filesystem::path& file, const std::vector<StageReport>& reports);
+
+// `ricochet-rink solve-stage N|--all [--coarse] [--threads N] [--write-demo] [--plot FILE.png]`.
+int RunSolveStage(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace rr
