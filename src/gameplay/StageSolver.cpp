@@ -413,7 +413,7 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
   std::vector<std::vector<Aim>> aimsOf(reports.size());
   for (size_t i = 0; i < reports.size(); ++i) {
     StageReport& r = reports[i];
-    aimsOf[i] = AimsFor(r.sectorSize, options.coarse);
+    aimsOf[i] = options.aims.empty() ? AimsFor(r.sectorSize, options.coarse) : options.aims;
     const std::vector<uint32_t>& seeds = seedsOf[i];
     r.arrangements = seeds.size();
     for (size_t a = 0; a < seeds.size(); ++a)
@@ -454,7 +454,7 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
       for (size_t c = 0; c < reports[i].cases.size(); ++c) {
         const CaseReport& cr = reports[i].cases[c];
         if (cr.fewestTries) continue;
-        const std::vector<Aim> next = AimsFor(reports[i].sectorSize, true);
+        const std::vector<Aim> next = options.aims.empty() ? AimsFor(reports[i].sectorSize, true) : options.aims;
         for (const std::vector<Aim>& start : Spread(missed[{i, c}], prefixes))
           for (const Aim& aim : next) {
             std::vector<Aim> s = start;

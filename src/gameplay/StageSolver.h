@@ -29,6 +29,7 @@ struct SolverOptions {
   int maxTries = 3;                // the deepest series of tries searched
   int arrangementDraws = 0;        // seeds drawn for a stage with random pieces; 0: by the grid
   double shotLimitSeconds = 30;    // game time a shot may run before it counts as never stopping
+  std::vector<Aim> aims;           // first-try aims to play; empty: the grid for the stage's puck
 };
 
 // One stage in one mirroring and one arrangement of its random pieces.
