@@ -96,6 +96,7 @@ void GameManager::Start() {
   try {
     if (engine::AnalyticsService* analytics = AppServices::Get().analytics) {
       analyticsCheck_ = std::jthread([this, analytics] {
+        AppServices::Get().analytics = analytics;  // the services are per thread
         if (!analytics->CheckAvailable()) {
           engine::Log("Analytics not available");
           return;
