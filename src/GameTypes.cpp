@@ -12,6 +12,7 @@
 #include "core/GameSupport.h"
 #include "flow/DialogTypes.h"
 #include "flow/GameManager.h"
+#include "gameplay/FastForward.h"
 #include "gameplay/Game.h"
 #include "localization/LocalizationTypes.h"
 #include "gameplay/OnNeedDestroy.h"
@@ -73,6 +74,7 @@ void RegisterGameTypes() {
   RegisterType<PuckIcon>();
   RegisterType<RowLayout>();
   RegisterType<WorldAnchor>();
+  RegisterType<FastForward>();
 }
 
 }  // namespace rr

@@ -16,6 +16,7 @@
 #include "flow/DialogManager.h"
 #include "flow/GameManager.h"
 #include "flow/ScreenDialog.h"
+#include "gameplay/FastForward.h"
 #include "gameplay/StageSolver.h"
 #include "gameplay/StageVerifier.h"
 #include "localization/Localization.h"
@@ -112,6 +113,14 @@ void SetUpDrawing(engine::SdlRenderer& renderer) {
   renderer.SetLayersOverCanvases(rr::ScreenDialog::FORWARD_SORTING_LAYER);
 }
 
+// Keys of the desktop build: Space runs a released shot faster, as a tap on the rink does.
+void WireKeys(engine::SdlApp& sdl, engine::World& world) {
+  sdl.Input().keyPressed.Add([&world](SDL_Keycode key) {
+    if (key != SDLK_SPACE) return;
+    if (auto* fast = world.FindObjectOfType<rr::FastForward>(false)) fast->Engage();
+  });
+}
+
 void UnwirePlatform() {
   rr::AppServices::Get().openUrl = nullptr;
   rr::Localization::SetSystemLanguageProvider(nullptr);
@@ -169,6 +178,7 @@ int RunWindowed(const Arguments& args) {
   SetUpDrawing(sdl.Renderer());
   app.UseAudio(&sdl.Audio());
   sdl.Attach(app.World());
+  WireKeys(sdl, app.World());
   app.Boot();
   if (*state != rr::AppState::MainMenu) GoToRequestedState(sdl, app, *state, args.stage);
   sdl.Run(app.World());

@@ -3,6 +3,7 @@
 // frame loop. Per frame: scene loads -> input -> fixed steps (fixed updates, physics, contacts,
 // fixed-step routines) -> updates -> routines -> frame hooks -> late updates -> deferred
 // destruction -> render.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -49,6 +50,12 @@ class World {
   double Now() const { return clock_.inFixedStep ? clock_.fixedTime : clock_.gameTime; }
   void SetTimeScale(float scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
   float TimeScale() const { return clock_.timeScale; }
+  // Presses landing in the next `realSeconds` are dropped: the tap that closed a panel, or its
+  // quick double, must not reach what the panel covered.
+  void HoldPointerPresses(double realSeconds) {
+    pressesHeldUntil_ = std::max(pressesHeldUntil_, clock_.realTime + realSeconds);
+  }
+  bool PointerPressesHeld() const { return clock_.realTime < pressesHeldUntil_; }
 
   // --- objects ---
   Node* CreateNode(std::string name, Node* parent = nullptr);
@@ -103,6 +110,7 @@ class World {
   void Guard(Component* c, const char* callback, Fn&& fn);
 
  private:
+  double pressesHeldUntil_ = -1;
   friend class Node;
   void Activate(Node* node);
   void Deactivate(Node* node);

@@ -36,6 +36,8 @@ class SdlInput : public WorldSystem {
   Signal<> back;
   // F11 or Alt+Enter: the desktop's way to switch between a window and the whole screen.
   Signal<> fullscreen;
+  // Every key pressed (not its repeats), for the game's own shortcuts.
+  Signal<SDL_Keycode> keyPressed;
   UiEventSystem& Events() { return events_; }
 
  private:

@@ -58,6 +58,7 @@ void UiEventSystem::Dispatch(World& world, const PointerEvent& e, const Viewport
 
   if (e.phase == PointerPhase::Down) {
     captures_.erase(e.pointerId);
+    if (world.PointerPressesHeld()) return;
     Hit hit = HitTest(world, e.position, vp);
     if (!hit.handler) return;
     data.canvas = hit.canvas;
@@ -87,7 +88,10 @@ void UiEventSystem::Dispatch(World& world, const PointerEvent& e, const Viewport
   }
   data.cancelled = e.phase == PointerPhase::Cancel;
   data.over = !data.cancelled && HitTest(world, e.position, vp).handler == handler;
+  Ref<Component> alive = handler;
   world.Guard(handler, "OnPointerUp", [&] { target->OnPointerUp(data); });
+  // The release closed the element's panel: what lay under it is not pressed by the same tap's double.
+  if (!alive || !alive->IsActiveAndEnabled()) world.HoldPointerPresses(kSettleSeconds);
 }
 
 void UiEventSystem::CancelAll(World& world, const Viewport& vp) {

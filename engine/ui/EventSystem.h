@@ -3,6 +3,8 @@
 // pointer that takes pointers (an Image or Text marked RaycastTarget, or a Button/Joystick),
 // then up its parents to the first handler; an element with no handler above it just blocks.
 // The handler that took a press gets that pointer's drags and release wherever they happen.
+// Presses are dropped while the world holds them (World::HoldPointerPresses), and for a moment
+// after a release that closed the element it was given to.
 #include <map>
 
 #include "engine/core/Object.h"
@@ -17,6 +19,8 @@ class Component;
 
 class UiEventSystem {
  public:
+  // After a release that closes its own element, presses wait this long (real time).
+  static constexpr double kSettleSeconds = 0.3;
   struct Hit {
     Node* node = nullptr;       // the topmost element under the point
     Canvas* canvas = nullptr;

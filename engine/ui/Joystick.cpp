@@ -12,6 +12,7 @@ void Joystick::Reflect(Fields<Joystick>& f) {
   f.Field("Knob", &Joystick::Knob)
       .Field("Radius", &Joystick::Radius)
       .Field("Interactable", &Joystick::Interactable)
+      .Field("GrabRadius", &Joystick::GrabRadius)
       .Field("OnPress", &Joystick::OnPress)
       .Field("OnRelease", &Joystick::OnRelease);
 }
@@ -53,6 +54,11 @@ void Joystick::PlaceKnob() {
 
 void Joystick::OnPointerDown(const PointerData& data) {
   if (!Interactable) return;
+  if (GrabRadius > 0) {
+    auto* rt = GetComponent<RectTransform>();
+    const Vec2 center = rt ? rt->CanvasRect().Center() : Vec2{};
+    if ((data.canvasPosition - center).Length() > GrabRadius) return;
+  }
   held_ = true;
   offset_ = OffsetAt(data.canvasPosition);
   PlaceKnob();

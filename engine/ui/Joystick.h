@@ -22,6 +22,9 @@ class Joystick : public Component, public PointerHandler {
   Ref<Node> Knob;        // moved with the offset; rests where content put it
   float Radius = 0;      // canvas units; 0: half the area's smaller side
   bool Interactable = true;
+  // A press counts only this close to the centre (canvas units), so a tap beside the knob
+  // neither aims nor shoots; 0: anywhere on the area.
+  float GrabRadius = 0;
   std::vector<Call> OnPress;
   std::vector<Call> OnRelease;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "flow/DialogButton.h"
@@ -75,11 +76,16 @@ engine::Node* DialogManager::Show(const engine::Node* dialogContent, bool isTime
 
 void DialogManager::Hide(bool isActionsClear) {
   engine::World* world = GetWorld();
+  const bool wasShown = GetNode()->ActiveSelf();
   GetNode()->SetActive(false);
   if (engine::Node* container = DialogContainer.Get(); container && world)
     for (engine::Node* child : container->Children()) world->Destroy(child);
   if (isActionsClear && Actions) Actions->clear();
-  if (world) world->SetTimeScale(1);
+  if (world) {
+    world->SetTimeScale(1);
+    // An answer given late (a delayed button) closes under a finger that may tap again.
+    if (wasShown) world->HoldPointerPresses(engine::UiEventSystem::kSettleSeconds);
+  }
 }
 
 void DialogManager::ExecuteAction(DialogAction action) {

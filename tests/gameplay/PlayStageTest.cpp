@@ -13,6 +13,7 @@
 #include "audio/Sounds.h"
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
+#include "core/SharedRandom.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -24,6 +25,7 @@
 #include "level/Blink.h"
 #include "level/DottedLine.h"
 #include "gameplay/DrawnApp.h"
+#include "gameplay/FastForward.h"
 #include "render/SdlTestSupport.h"
 #include "ui/WorldAnchor.h"
 
@@ -295,6 +297,8 @@ TEST_F(PlayStageTest, AFirstTimePlayerConfirmsThePuckHintThenShoots) {
   EXPECT_FALSE(control->Held());
   Advance(0.6);
   EXPECT_FALSE(manager->GetNode()->ActiveSelf());
+  // The card went a moment ago, under a finger that may still be tapping: the rink waits a little.
+  Advance(0.3);
   EXPECT_EQ(Prefs::GetInt("Hint Puck", 0), 1);
   EXPECT_TRUE(gm->CanPaused);
   EXPECT_FALSE(stage->CurrentPuck()->IsHinted()) << "the tap shot nothing";
@@ -305,6 +309,100 @@ TEST_F(PlayStageTest, AFirstTimePlayerConfirmsThePuckHintThenShoots) {
   Advance(4);
   EXPECT_TRUE(stage->IsGoal);
   EXPECT_EQ(gm->GetState(), AppState::StageClear);
+}
+
+// Taps meant for something else never aim or shoot: one beside the puck's knob, and the quick
+// second click of the one that closed the pause dialog over the rink.
+TEST_F(PlayStageTest, TapsBesideTheKnobOrRightAfterResumeDoNotShoot) {
+  Attack* stage = PlayFirstStage(0.8);
+  ASSERT_NE(stage, nullptr);
+  engine::Node* stick = Joystick();
+  ASSERT_NE(stick, nullptr);
+  auto* control = stick->GetComponent<engine::Joystick>();
+  const engine::Rect area = stick->GetComponent<engine::RectTransform>()->ScreenRect(Viewport());
+  // Near the rim of the stick's area: a full pull if it counted.
+  const engine::Vec2 rim = area.Center() + engine::Vec2{area.w * 0.45f, 0};
+  Pointer(engine::PointerPhase::Down, rim);
+  EXPECT_FALSE(control->Held());
+  Pointer(engine::PointerPhase::Up, rim);
+  Advance(0.5);
+  EXPECT_FALSE(stage->CurrentPuck()->IsHinted());
+
+  gm->Pause();
+  Advance(0.1);
+  engine::Node* resume = GameSupport::Find(GameSupport::OBJECT_PAUSE_DIALOG)->Find("Panel/Resume");
+  ASSERT_NE(resume, nullptr);
+  const engine::Vec2 button = resume->GetComponent<engine::RectTransform>()->ScreenRect(Viewport()).Center();
+  Pointer(engine::PointerPhase::Down, button);
+  Pointer(engine::PointerPhase::Up, button);
+  EXPECT_FALSE(gm->IsPaused);
+  const float towardsGoal = TowardsGoal(stage);
+  engine::Vec2 pointer = PullAwayFromGoal(stick, towardsGoal);
+  EXPECT_FALSE(control->Held()) << "the double of the closing click is dropped";
+  Pointer(engine::PointerPhase::Up, pointer);
+  Advance(0.5);
+  EXPECT_FALSE(stage->CurrentPuck()->IsHinted());
+
+  pointer = PullAwayFromGoal(stick, towardsGoal);
+  EXPECT_TRUE(control->Held()) << "a moment later the stick takes presses again";
+  Pointer(engine::PointerPhase::Up, pointer);
+  Advance(0.1);
+  EXPECT_TRUE(stage->CurrentPuck()->IsHinted());
+}
+
+// A tap on the rink once the shot is away runs the try four times faster until it ends; the
+// puck takes the same path and stops at the same place, to the bit.
+TEST_F(PlayStageTest, FastForwardEndsTheTrySoonerWithTheSameOutcome) {
+  struct Outcome {
+    engine::Vec3 rest;
+    double gameSeconds = 0;
+    double realSeconds = 0;
+  };
+  auto play = [&](bool fast) {
+    Outcome out;
+    // The same mirroring and draws both times.
+    Game::GameMovementStatus = GameMovementStatus::HorNoVerNo;
+    SharedRandom::Seed(7);
+    Attack* stage = PlayFirstStage(0.8);
+    if (!stage) return out;
+    Puck* puck = stage->CurrentPuck();
+    engine::Node* stick = Joystick();
+    if (!puck || !stick) return out;
+    engine::Ref<Puck> first = puck;
+    puck->OnPuckStop.Add([&out, first] {
+      if (first) out.rest = first->GetNode()->Position();
+    });
+    // Pulled sideways: the puck misses, slides and stops.
+    auto* control = stick->GetComponent<engine::Joystick>();
+    const float reach = control->EffectiveRadius() * Viewport().w / engine::kCanvasWidth;
+    const engine::Vec2 centre = stick->GetComponent<engine::RectTransform>()->ScreenRect(Viewport()).Center();
+    Pointer(engine::PointerPhase::Down, centre);
+    Pointer(engine::PointerPhase::Move, centre + engine::Vec2{reach * 0.5f, reach * 0.3f});
+    Advance(0.05);
+    Pointer(engine::PointerPhase::Up, centre + engine::Vec2{reach * 0.5f, reach * 0.3f});
+    Advance(0.3);
+    const double game0 = World().Time().gameTime, real0 = World().Time().realTime;
+    if (fast) {
+      const engine::Vec2 ice = OnScreen({-3.f, -6.f, 0});
+      Pointer(engine::PointerPhase::Down, ice);
+      Pointer(engine::PointerPhase::Up, ice);
+      EXPECT_EQ(World().TimeScale(), 4.f);
+    }
+    for (int i = 0; i < 1200 && stage->CurrentPuck() == first.Get(); ++i) Advance(1.0 / 60);
+    Advance(1.0 / 60);
+    out.gameSeconds = World().Time().gameTime - game0;
+    out.realSeconds = World().Time().realTime - real0;
+    EXPECT_EQ(World().TimeScale(), 1.f) << "the next try starts at normal speed";
+    EXPECT_FALSE(stage->IsGoal);
+    return out;
+  };
+  const Outcome normal = play(false);
+  const Outcome fast = play(true);
+  EXPECT_EQ(fast.rest.x, normal.rest.x);
+  EXPECT_EQ(fast.rest.y, normal.rest.y);
+  EXPECT_NE(normal.rest.y, 0.f);
+  EXPECT_NEAR(fast.gameSeconds, normal.gameSeconds, 0.1);
+  EXPECT_LT(fast.realSeconds, normal.realSeconds * 0.35);
 }
 
 }  // namespace
