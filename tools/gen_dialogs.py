@@ -190,14 +190,15 @@ def lose_dialog():
 
 
 def series_dialog(name, title_key, next_key, next_method):
-    """Between the stages of a series and at its end: the controller writes the score or the
-    result into the message line."""
-    h = 840
+    """Between the stages of a series and at its end: the controller writes the heading, the
+    series score and the result of the stage just played."""
+    h = 960
     top = h / 2
-    first_row = top - 440
+    first_row = top - 480
     p = panel((920, h), (0, -300), [
-        title(title_key, top),
-        plain_text("Message", "", rect((0, top - 320), (860, 150)), 72, WHITE, bold=True),
+        label("Header", title_key, rect((0, top - 135), (880, 190)), TITLE_SIZE, GOLD, bold=True),
+        plain_text("Score", "0:0", rect((0, top - 260), (860, 130)), 110, WHITE, bold=True),
+        plain_text("Message", "", rect((0, top - 390), (860, 120)), 72, SOFT, bold=True),
         button("Next", next_key, wide(row_y(first_row, 0)), screen_call(name, next_method)),
         button("Main Menu", "Main menu", wide(row_y(first_row, 1)), screen_call(name, "MainMenu")),
     ])

@@ -1,5 +1,7 @@
 #include "flow/GameMode.h"
 
+#include <string_view>
+
 #include "config/DataLists.h"
 #include "core/ComponentExtension.h"
 #include "flow/ScreenDialog.h"
@@ -30,6 +32,15 @@ void SetNodeText(engine::Node* node, const std::string& text) {
   for (engine::Component* c : node->Components()) ComponentExtension::SetText(c, text);
 }
 
+// The first node of that name below `parent`, depth first: a dialog's parts sit on its card.
+engine::Node* FindBelow(engine::Node* parent, std::string_view name) {
+  for (engine::Node* child : parent->Children()) {
+    if (child->Name() == name) return child;
+    if (engine::Node* found = FindBelow(child, name)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void GameMode::SetDialogMessage(engine::Node* dialog, const std::string& text) {
@@ -38,7 +49,7 @@ void GameMode::SetDialogMessage(engine::Node* dialog, const std::string& text) {
 }
 
 void GameMode::SetChildText(engine::Node* parent, const char* child, const std::string& text) {
-  if (parent) SetNodeText(parent->FindChild(child), text);
+  if (parent) SetNodeText(FindBelow(parent, child), text);
 }
 
 std::string GameMode::ScoreText(std::pair<int32_t, int32_t> score) {

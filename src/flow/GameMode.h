@@ -50,7 +50,8 @@ class GameMode {
   // A position from 1 to count - 1: the first candidate is kept for the stages mode; with fewer
   // than two candidates, the only one.
   static int DrawStage(std::mt19937& random, int count);
-  // The texts of a series dialog: its stage-end screen's message line, and a named child's text.
+  // The texts of a series dialog: its stage-end screen's message line, and the text of a part
+  // of it found by name.
   static void SetDialogMessage(engine::Node* dialog, const std::string& text);
   static void SetChildText(engine::Node* parent, const char* child, const std::string& text);
   // "{0}:{1}".

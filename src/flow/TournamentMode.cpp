@@ -98,9 +98,9 @@ void TournamentMode::CloseRound() {
     case rr::PlayoffState::State_1_2: {
       const bool semiFinals = PlayoffState == rr::PlayoffState::State_1_2;
       PlayoffNextStage(true);
+      // The third-place pairing follows the final; a bracket cut short gets none.
       const size_t n = PlayoffArCommandPairs.size();
-      if (semiFinals && n >= 3 && PlayoffArResults.size() >= n - 1)
-        PlayoffArCommandPairs.emplace_back(Loser(n - 3), Loser(n - 2));
+      if (semiFinals && n == 7 && PlayoffArResults.size() == 6) PlayoffArCommandPairs.emplace_back(Loser(4), Loser(5));
       if (PlayoffCurrentResult.first >= limit) {
         PlayoffState = semiFinals ? rr::PlayoffState::Final : rr::PlayoffState::State_1_2;
       } else if (semiFinals) {

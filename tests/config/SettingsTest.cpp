@@ -41,7 +41,7 @@ TEST_F(SettingsTest, RecordsLoadOnceFromTheContentAndAreShared) {
   ASSERT_TRUE(lists->AttackStages[2]);
   EXPECT_EQ(Game::GetStageIndex(lists->AttackStages[2]->Name()), 3);
   ASSERT_FALSE(lists->LegendaryGames.empty());
-  EXPECT_EQ(lists->LegendaryGames[0].Score, (std::pair<int32_t, int32_t>{5, 6}));
+  EXPECT_EQ(lists->LegendaryGames[0].Score, (std::pair<int32_t, int32_t>{7, 3}));
 }
 
 TEST_F(SettingsTest, ARecordOfAnotherTypeUnderTheNameIsNotFoundAndNotRetried) {

@@ -210,7 +210,8 @@ TEST_F(LocalizationTest, ShippedLanguagesCoverEveryTextTheGameLooksUp) {
   for (Tournament t : {Tournament::SuperSeries, Tournament::OlympicGames, Tournament::WorldChampionship})
     keys.push_back(StringExtension::ToUpperWithWordSpace(engine::EnumName(t)));
   for (PlayoffState s : {PlayoffState::State_1_4, PlayoffState::State_1_2, PlayoffState::Final,
-                         PlayoffState::For3thPlace, PlayoffState::FirstGame, PlayoffState::EighthGame})
+                         PlayoffState::For3thPlace, PlayoffState::FirstGame, PlayoffState::EighthGame,
+                         PlayoffState::MedalRound})
     keys.push_back(StringExtension::ToUpperWithWordSpace(engine::EnumName(s)));
   // The team keys, as the team-name helpers ask for them.
   SetMessageSource([&keys](const std::string& key) -> std::optional<std::string> {
