@@ -31,7 +31,7 @@ Application::Application(const ApplicationOptions& options) {
   RegisterGameTypes();
   resources_ = std::make_unique<engine::Resources>(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir);
   engine::Log("Content: " + resources_->Root().string());
-  store_ = engine::SqliteKeyValueStore::Open(options.dataDir / "prefs.sqlite");
+  store_ = engine::SqliteKeyValueStore::Open(SaveFile(options.dataDir));
   engine::SetActiveStore(store_.get());
   AppServices::Get().analytics = &analytics_;
   AppServices::Get().makeStoreReview = [] { return std::make_unique<engine::UnavailableStoreReview>(); };

@@ -36,6 +36,8 @@ class Application {
   void RunHeadless(double seconds);
 
   static std::filesystem::path DefaultAssetDir();
+  // The save file in a data folder.
+  static std::filesystem::path SaveFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.sqlite"; }
 
  private:
   std::unique_ptr<engine::Resources> resources_;

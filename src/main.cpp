@@ -1,7 +1,14 @@
 // ricochet-rink: the game. Subcommands run without a window.
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -9,9 +16,13 @@
 #include <vector>
 
 #include "Application.h"
+#include "config/DataLists.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlApp.h"
+#include "engine/storage/SqliteKeyValueStore.h"
+#include "flow/AppTypes.h"
 #include "flow/AppServices.h"
 #include "flow/DialogManager.h"
 #include "flow/GameManager.h"
@@ -25,58 +36,141 @@ namespace {
 
 struct Arguments {
   std::string command;  // empty: play
+  std::string assetRoot;  // verify-stages: the content to verify
   bool headless = false;
   double seconds = -1;  // not given
   std::string dataDir;
-  std::string state = "MainMenu";
+  rr::AppState state = rr::AppState::MainMenu;
+  bool stateGiven = false;
   std::string out;
-  std::string size = "1080x1920";
+  std::pair<int, int> size{1080, 1920};
   int stage = 0;
+  bool stageGiven = false;
   std::string language;  // screenshot: "en" or "ru" stands for the system's language
   bool pause = false;    // screenshot: pause the stage before the picture
+  std::string prefix = "Result ";  // store-results: key prefix
+  long count = -1;                 // store-results: how many (-1: until stopped)
 };
+
+// A headless run or a screenshot longer than a day is a mistake, not a wish.
+constexpr double kMaxSeconds = 24 * 60 * 60;
+constexpr int kArgumentError = 2;
 
 void PrintUsage() {
   std::fprintf(stderr,
                "usage: ricochet-rink [--data-dir DIR] [--state STATE [--stage N]]   play in a window\n"
                "       ricochet-rink --version\n"
                "       ricochet-rink --headless [--seconds S] [--data-dir DIR]\n"
-               "       ricochet-rink verify-stages                          play every stage's demo\n"
+               "       ricochet-rink verify-stages [ASSET_ROOT] [--data-dir DIR]\n"
+               "                     play every stage's demo (the game's content unless ASSET_ROOT is given;\n"
+               "                     saves in DIR, else in a temporary folder removed at the end)\n"
                "       ricochet-rink solve-stage N... | --all [--coarse] [--threads N] [--max-tries N]\n"
                "                     [--write-demo] [--plot FILE.png]       prove stages can be won\n"
                "       ricochet-rink screenshot --state STATE --out FILE.png [--size WxH] [--seconds S]\n"
                "                     [--stage N] [--language en|ru] [--pause] [--data-dir DIR]\n"
-               "                     (states Game, StageClear and StageFailed play stage N first)\n");
+               "                     (states Game, StageClear and StageFailed play stage N first)\n"
+               "Sizes are 1 to 8192 pixels a side, seconds 0 to 86400, stages counted from 0.\n");
+}
+
+// One line naming the argument; the caller exits with kArgumentError.
+bool BadArgument(const std::string& line) {
+  std::fprintf(stderr, "ricochet-rink: %s\n", line.c_str());
+  return false;
+}
+
+std::string StateNames() {
+  std::string names;
+  for (auto value : engine::EnumValues<rr::AppState>()) names += (names.empty() ? "" : ", ") + std::string(engine::EnumName(value));
+  return names;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && errno == 0 && std::isfinite(out);
+}
+
+template <typename Int>
+bool ParseInteger(const std::string& text, Int& out) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+// The picture can be written there: a regular file (or none yet) in a folder we may write.
+bool CheckOut(const std::string& out) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path(out);
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+    return BadArgument("--out " + out + ": not a regular file");
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return BadArgument("--out " + out + ": no folder " + folder.string());
+  if (::access(folder.c_str(), W_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
+    return BadArgument("--out " + out + ": not writable");
+  return true;
+}
+
+// The data folder exists (made if missing) and can hold the save. A read-only folder that
+// already has a save is accepted: the game then reads it and keeps new progress in memory.
+bool CheckDataDir(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) return BadArgument("--data-dir " + dir + ": not a folder and cannot be made one");
+  if (::access(dir.c_str(), W_OK) != 0 && !fs::exists(rr::Application::SaveFile(dir), ec))
+    return BadArgument("--data-dir " + dir + ": not writable");
+  return true;
 }
 
 bool Parse(int argc, char** argv, Arguments& args) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s needs a value\n", name);
-        return nullptr;
-      }
-      return argv[++i];
+    std::string v;
+    auto value = [&]() {
+      if (i + 1 >= argc) return BadArgument(a + " needs a value");
+      v = argv[++i];
+      return true;
     };
-    if (a == "--headless") args.headless = true;
-    else if (a == "--pause") args.pause = true;
-    else if (a == "--seconds") {
-      const char* v = value("--seconds");
-      if (!v) return false;
-      args.seconds = std::atof(v);
+    if (a == "--headless") {
+      args.headless = true;
+    } else if (a == "--pause") {
+      args.pause = true;
+    } else if (a == "--seconds") {
+      if (!value()) return false;
+      if (!ParseNumber(v, args.seconds) || args.seconds < 0 || args.seconds > kMaxSeconds)
+        return BadArgument("--seconds " + v + ": not a number of seconds from 0 to 86400");
     } else if (a == "--data-dir") {
-      const char* v = value("--data-dir");
-      if (!v) return false;
+      if (!value()) return false;
       args.dataDir = v;
-    } else if (a == "--state" || a == "--out" || a == "--size" || a == "--stage" || a == "--language") {
-      const char* v = value(a.c_str());
-      if (!v) return false;
-      if (a == "--state") args.state = v;
-      else if (a == "--out") args.out = v;
-      else if (a == "--size") args.size = v;
-      else if (a == "--language") args.language = v;
-      else args.stage = std::atoi(v);
+    } else if (a == "--state") {
+      if (!value()) return false;
+      auto state = engine::ParseEnum<rr::AppState>(v);
+      if (!state) return BadArgument("--state " + v + ": unknown state (one of " + StateNames() + ")");
+      args.state = *state;
+      args.stateGiven = true;
+    } else if (a == "--out") {
+      if (!value()) return false;
+      args.out = v;
+    } else if (a == "--size") {
+      if (!value()) return false;
+      auto size = engine::SdlApp::ParseSize(v);
+      if (!size) return BadArgument("--size " + v + ": not WIDTHxHEIGHT with each side 1 to 8192 pixels");
+      args.size = *size;
+    } else if (a == "--stage") {
+      if (!value()) return false;
+      if (!ParseInteger(v, args.stage) || args.stage < 0) return BadArgument("--stage " + v + ": not a stage number (0, 1, ...)");
+      args.stageGiven = true;
+    } else if (a == "--language") {
+      if (!value()) return false;
+      if (v != "en" && v != "ru") return BadArgument("--language " + v + ": en or ru");
+      args.language = v;
+    } else if (a == "--prefix") {
+      if (!value()) return false;
+      args.prefix = v;
+    } else if (a == "--count") {
+      if (!value()) return false;
+      if (!ParseInteger(v, args.count) || args.count < 0) return BadArgument("--count " + v + ": not a count");
     } else if (a == "--version") {
       std::printf("ricochet-rink %s\n", RR_VERSION);
       std::exit(0);
@@ -85,12 +179,38 @@ bool Parse(int argc, char** argv, Arguments& args) {
       std::exit(0);
     } else if (!a.empty() && a[0] != '-' && args.command.empty()) {
       args.command = a;
+    } else if (!a.empty() && a[0] != '-' && args.command == "verify-stages" && args.assetRoot.empty()) {
+      args.assetRoot = a;
     } else {
-      std::fprintf(stderr, "unknown argument: %s\n", a.c_str());
-      return false;
+      return BadArgument("unknown argument: " + a + " (see --help)");
     }
   }
+  if (!args.command.empty() && args.command != "screenshot" && args.command != "verify-stages" &&
+      args.command != "store-results")
+    return BadArgument("unknown command: " + args.command + " (see --help)");
+  if (args.command == "screenshot") {
+    if (args.out.empty()) return BadArgument("screenshot needs --out FILE.png");
+    if (!CheckOut(args.out)) return false;
+  }
+  if (!args.assetRoot.empty() && !std::filesystem::is_directory(args.assetRoot))
+    return BadArgument("verify-stages " + args.assetRoot + ": no such content folder");
+  if (args.command == "store-results" && args.dataDir.empty()) return BadArgument("store-results needs --data-dir DIR");
+  if (!args.dataDir.empty() && !CheckDataDir(args.dataDir)) return false;
   return true;
+}
+
+// Stage N exists in the stage list of the content just loaded.
+bool CheckStage(const Arguments& args) {
+  const auto* lists = rr::DataLists::GetSettings();
+  const size_t count = lists ? lists->AttackStages.size() : 0;
+  if (static_cast<size_t>(args.stage) < count) return true;
+  return BadArgument("--stage " + std::to_string(args.stage) + ": out of range, there are " + std::to_string(count) +
+                     " stages (0 to " + std::to_string(count == 0 ? 0 : count - 1) + ")");
+}
+
+bool PlaysStage(const Arguments& args) {
+  return args.stageGiven || args.state == rr::AppState::Game || args.state == rr::AppState::StageClear ||
+         args.state == rr::AppState::StageFailed;
 }
 
 std::filesystem::path DataDir(const Arguments& args) {
@@ -151,11 +271,6 @@ void GoToRequestedState(engine::SdlApp& sdl, rr::Application& app, rr::AppState 
 }
 
 int RunWindowed(const Arguments& args) {
-  auto state = engine::ParseEnum<rr::AppState>(args.state);
-  if (!state) {
-    std::fprintf(stderr, "ricochet-rink: unknown --state %s\n", args.state.c_str());
-    return 2;
-  }
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
     std::fprintf(stderr,
@@ -165,6 +280,7 @@ int RunWindowed(const Arguments& args) {
   }
   engine::SdlApp sdl;  // made before the application, so the world goes first
   rr::Application app({{}, DataDir(args)});
+  if (PlaysStage(args) && !CheckStage(args)) return kArgumentError;
   engine::AppOptions options;
   options.assetRoot = app.Resources().Root();
   options.version = RR_VERSION;
@@ -180,7 +296,7 @@ int RunWindowed(const Arguments& args) {
   sdl.Attach(app.World());
   WireKeys(sdl, app.World());
   app.Boot();
-  if (*state != rr::AppState::MainMenu) GoToRequestedState(sdl, app, *state, args.stage);
+  if (args.state != rr::AppState::MainMenu) GoToRequestedState(sdl, app, args.state, args.stage);
   sdl.Run(app.World());
   sdl.Detach(app.World());
   UnwirePlatform();
@@ -188,23 +304,14 @@ int RunWindowed(const Arguments& args) {
 }
 
 int RunScreenshot(const Arguments& args) {
-  auto state = engine::ParseEnum<rr::AppState>(args.state);
-  auto size = engine::SdlApp::ParseSize(args.size);
-  if (!state || !size || args.out.empty()) {
-    std::fprintf(stderr, "ricochet-rink screenshot: needs a known --state, --out FILE.png and --size WxH\n");
-    return 2;
-  }
-  if (!args.language.empty() && args.language != "en" && args.language != "ru") {
-    std::fprintf(stderr, "ricochet-rink screenshot: --language is en or ru\n");
-    return 2;
-  }
   engine::SdlApp sdl;
   rr::Application app({{}, DataDir(args)});
+  if (PlaysStage(args) && !CheckStage(args)) return kArgumentError;
   engine::AppOptions options;
   options.assetRoot = app.Resources().Root();
   options.offscreen = true;
-  options.width = size->first;
-  options.height = size->second;
+  options.width = args.size.first;
+  options.height = args.size.second;
   if (!sdl.Init(options)) {
     std::fprintf(stderr, "ricochet-rink screenshot: SDL could not start offscreen\n");
     return 1;
@@ -216,7 +323,7 @@ int RunScreenshot(const Arguments& args) {
     rr::Localization::SetSystemLanguageProvider([ru = args.language == "ru"] { return ru ? "ru_RU" : "en_EN"; });
   sdl.Attach(app.World());
   app.Boot();
-  GoToRequestedState(sdl, app, *state, args.stage);
+  GoToRequestedState(sdl, app, args.state, args.stage);
   if (auto* gm = rr::GameManager::InstanceIfAny(); gm && args.pause) {
     sdl.Advance(app.World(), 0.1);
     // A first-time player answers the stage's hint before the pause button works.
@@ -230,8 +337,8 @@ int RunScreenshot(const Arguments& args) {
   bool written = sdl.CaptureFrame(app.World(), args.out);
   sdl.Detach(app.World());
   UnwirePlatform();
-  if (!written) std::fprintf(stderr, "ricochet-rink screenshot: could not write %s\n", args.out.c_str());
-  return written ? 0 : 1;
+  if (!written) return BadArgument("--out " + args.out + ": could not write the picture"), kArgumentError;
+  return 0;
 }
 
 int RunHeadless(const Arguments& args) {
@@ -243,6 +350,19 @@ int RunHeadless(const Arguments& args) {
                 app.World().ActiveScene() == static_cast<int>(rr::Scene::MainMenu);
   engine::Log(atMenu ? "Main menu reached" : "The main menu was not reached");
   return atMenu ? 0 : 1;
+}
+
+// For the kill test: stores results one by one, printing "stored N" once value N is in the
+// save file, until --count values or until killed.
+int RunStoreResults(const Arguments& args) {
+  auto store = engine::SqliteKeyValueStore::Open(rr::Application::SaveFile(args.dataDir));
+  for (long n = 1; args.count < 0 || n <= args.count; ++n) {
+    store->SetInt(args.prefix + std::to_string(n), static_cast<int32_t>(n));
+    if (!store->Flush(std::chrono::seconds(30))) return 1;
+    std::printf("stored %ld\n", n);
+    std::fflush(stdout);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -257,18 +377,13 @@ int main(int argc, char** argv) {
     }
   }
   Arguments args;
-  if (!Parse(argc, argv, args)) {
-    PrintUsage();
-    return 2;
-  }
+  if (!Parse(argc, argv, args)) return kArgumentError;
   try {
     if (args.command.empty() && args.headless) return RunHeadless(args);
     if (args.command.empty()) return RunWindowed(args);
     if (args.command == "screenshot") return RunScreenshot(args);
-    if (args.command == "verify-stages") return rr::VerifyStages(std::cout);
-    std::fprintf(stderr, "unknown command '%s'\n", args.command.c_str());
-    PrintUsage();
-    return 2;
+    if (args.command == "verify-stages") return rr::VerifyStages(std::cout, args.assetRoot, args.dataDir);
+    return RunStoreResults(args);
   } catch (const engine::ContentError& e) {
     std::fprintf(stderr, "ricochet-rink: broken content: %s\n", e.what());
     return 3;

@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <optional>
 #include <string>
+#include <cerrno>
+#include <cstdlib>
 
 #include "Application.h"
 #include "config/DataLists.h"
@@ -21,6 +25,57 @@ namespace {
 
 // Longer than any demo may take: every try's wait, shot and slide.
 constexpr double kStageLimitSeconds = 120;
+constexpr const char* kTempPrefix = "rr-verify-stages-";
+
+volatile std::sig_atomic_t interrupted = 0;
+
+// A temporary save folder of its own, removed when it goes out of scope.
+class TempDataDir {
+ public:
+  TempDataDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    // Folders of runs that were killed: their process is gone.
+    for (const auto& entry : fs::directory_iterator(temp, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(kTempPrefix)) continue;
+      const long pid = std::atol(name.c_str() + std::char_traits<char>::length(kTempPrefix));
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+    }
+    path = temp / (kTempPrefix + std::to_string(::getpid()));
+    fs::remove_all(path, ec);
+    fs::create_directories(path, ec);
+  }
+  ~TempDataDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  TempDataDir(const TempDataDir&) = delete;
+  TempDataDir& operator=(const TempDataDir&) = delete;
+
+  std::filesystem::path path;
+};
+
+// Interrupts stop the run between stages, so the temporary folder is still removed.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    interrupted = 0;
+    previousInt_ = std::signal(SIGINT, [](int) { interrupted = 1; });
+    previousTerm_ = std::signal(SIGTERM, [](int) { interrupted = 1; });
+  }
+  ~InterruptGuard() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  void (*previousInt_)(int);
+  void (*previousTerm_)(int);
+};
 
 bool StageEnded(const GameManager& gm) {
   return gm.GetState() == AppState::StageClear || gm.GetState() == AppState::StageFailed;
@@ -79,15 +134,14 @@ DemoOutcome PlayDemo(Application& app) {
   return outcome;
 }
 
-int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir) {
+int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir, const std::filesystem::path& dataDir) {
   RegisterStageTypes();
-  const std::filesystem::path dataDir =
-      std::filesystem::temp_directory_path() / ("rr-verify-stages-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dataDir);
-  std::filesystem::create_directories(dataDir);
+  InterruptGuard interrupts;  // first, so no interrupt comes between making the folder and its guard
+  std::optional<TempDataDir> temp;
+  if (dataDir.empty()) temp.emplace();
   int failed = 0;
   {
-    Application app({assetDir, dataDir});
+    Application app({assetDir, temp ? temp->path : dataDir});
     app.Boot();
     app.RunHeadless(0.1);
     GameManager* gm = GameManager::Instance();
@@ -97,6 +151,10 @@ int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir) {
       failed = 1;
     }
     for (size_t i = 0; gm && lists && i < lists->AttackStages.size(); ++i) {
+      if (interrupted) {
+        out << "interrupted\n";
+        return 130;
+      }
       engine::Node* templ = lists->AttackStages[i].Get();
       const std::string name = templ ? templ->Name() : "(missing)";
       if (templ && ReportMissingSprites(app.Resources(), *templ, out) > 0) ++failed;
@@ -105,11 +163,10 @@ int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%.2f", demo.gameSeconds);
       out << (i + 1) << ". " << name << ": " << (demo.goal ? "goal" : demo.ended ? "miss" : "no outcome") << ", "
-          << demo.tries << (demo.tries == 1 ? " try, " : " tries, ") << seconds << " s\n";
+          << demo.tries << (demo.tries == 1 ? " try, " : " tries, ") << seconds << " s" << std::endl;
       if (!demo.goal) ++failed;
     }
   }
-  std::filesystem::remove_all(dataDir);
   return failed ? 1 : 0;
 }
 

@@ -10,8 +10,11 @@ namespace rr {
 
 class Application;
 
-// 0 when every demo scores, 1 otherwise. The game's content unless `assetDir` is given.
-int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir = {});
+// 0 when every demo scores, 1 otherwise. The game's content unless `assetDir` is given; the
+// saves go to `dataDir` (kept), else to a temporary folder that is removed however the run
+// ends (an interrupt stops between stages; a folder left by a killed run goes at the next one).
+int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir = {},
+                 const std::filesystem::path& dataDir = {});
 
 struct DemoOutcome {
   bool ended = false;  // cleared or failed within the time limit
