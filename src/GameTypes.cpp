@@ -25,10 +25,21 @@
 #include "gameplay/SetStayVariant.h"
 #include "gameplay/StageTypes.h"
 #include "level/MovementInfo.h"
+#include "gameplay/JoystickWithCover.h"
+#include "gameplay/RandomAngleJoystick.h"
+#include "gameplay/SectorSpinner.h"
+#include "gameplay/Spinner.h"
+#include "level/FlipByX.h"
+#include "level/MovingByTrajectory.h"
+#include "level/RandomObject.h"
+#include "level/RandomPosition.h"
+#include "level/RandomRotation.h"
+#include "level/RandomSprite.h"
+#include "level/Rotation.h"
 #include "teams/CommandManager.h"
 #include "level/Blink.h"
 #include "level/DottedLine.h"
-#include "level/SoundOnBang.h"
+#include "gameplay/SoundOnBang.h"
 #include "ui/MenuTypes.h"
 #include "ui/PuckIcon.h"
 #include "ui/RowLayout.h"
@@ -75,6 +86,17 @@ void RegisterGameTypes() {
   RegisterType<RowLayout>();
   RegisterType<WorldAnchor>();
   RegisterType<FastForward>();
+  RegisterType<JoystickWithCover>();
+  RegisterType<RandomAngleJoystick>();
+  RegisterType<Spinner>();
+  RegisterType<SectorSpinner>();
+  RegisterType<MovingByTrajectory>();
+  RegisterType<Rotation>();
+  RegisterType<FlipByX>();
+  RegisterType<RandomPosition>();
+  RegisterType<RandomObject>();
+  RegisterType<RandomRotation>();
+  RegisterType<RandomSprite>();
 }
 
 }  // namespace rr

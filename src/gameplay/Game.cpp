@@ -17,13 +17,17 @@
 #include "gameplay/Glass.h"
 #include "gameplay/Player.h"
 #include "gameplay/Teleport.h"
+#include "level/MovementInfo.h"
+#include "level/MovingByTrajectory.h"
+#include "level/RandomObject.h"
+#include "level/RandomRotation.h"
+#include "level/Rotation.h"
 
 namespace rr {
 namespace {
 
-// The dressing of a stage (random objects and rotations, path movers, mirroring markers, ice
-// boards) is reached by type, field and operation names, as content names them, so the rules do
-// not depend on those classes.
+// Ice boards are reached by type name, as content names them, so the rules do not depend on
+// that class.
 bool IsKindOf(const engine::Component* c, std::string_view typeName) { return c->Type().IsNamed(typeName); }
 
 std::vector<engine::Component*> ComponentsOfKind(const engine::Node* root, std::string_view typeName,
@@ -33,12 +37,6 @@ std::vector<engine::Component*> ComponentsOfKind(const engine::Node* root, std::
   for (engine::Component* c : root->GetComponentsInChildren<engine::Component>(includeInactive))
     if (IsKindOf(c, typeName)) out.push_back(c);
   return out;
-}
-
-engine::Component* ComponentOfKind(const engine::Node* node, std::string_view typeName) {
-  for (engine::Component* c : node->Components())
-    if (IsKindOf(c, typeName)) return c;
-  return nullptr;
 }
 
 bool HasKindBeneath(const engine::Node* node, std::string_view typeName) {
@@ -61,24 +59,6 @@ bool CallAny(engine::Node* node, const char* method, const engine::Json& argumen
   return false;
 }
 
-engine::Json FieldValue(const engine::Component* c, const char* field) {
-  const engine::FieldInfo* f = c ? c->Type().FindField(field) : nullptr;
-  return f ? f->write(*c) : engine::Json();
-}
-
-bool BoolField(const engine::Component* c, const char* field) {
-  engine::Json v = FieldValue(c, field);
-  return v.is_boolean() && v.get<bool>();
-}
-
-void SetFieldValue(engine::Component* c, const char* field, const engine::Json& value) {
-  const engine::FieldInfo* f = c ? c->Type().FindField(field) : nullptr;
-  if (!f) return;
-  engine::LoadContext ctx(nullptr, "stage preparation");
-  f->read(*c, value, ctx, std::string("/") + field);
-  ctx.RunDeferred();
-}
-
 std::vector<Glass*> PanesOf(const engine::Node* glasses) {
   return glasses ? glasses->GetComponentsInChildren<Glass>(true) : std::vector<Glass*>{};
 }
@@ -86,15 +66,12 @@ std::vector<Glass*> PanesOf(const engine::Node* glasses) {
 // Every point (x, y, z) of a path mover on the node becomes mirror(x, y) with z = 0.
 template <class Mirror>
 void MirrorTrajectory(engine::Node* node, Mirror mirror) {
-  engine::Component* mover = ComponentOfKind(node, "MovingByTrajectory");
-  engine::Json points = FieldValue(mover, "Trajectory");
-  if (!points.is_array()) return;
-  for (auto& p : points)
-    if (p.is_array() && p.size() >= 2) {
-      engine::Vec2 m = mirror(p[0].get<float>(), p[1].get<float>());
-      p = engine::Json::array({m.x, m.y, 0.f});
-    }
-  SetFieldValue(mover, "Trajectory", points);
+  auto* mover = node->GetComponent<MovingByTrajectory>();
+  if (!mover) return;
+  for (engine::Vec3& p : mover->Trajectory) {
+    const engine::Vec2 m = mirror(p.x, p.y);
+    p = {m.x, m.y, 0.f};
+  }
 }
 
 float Degrees0To360(float degrees) {
@@ -181,12 +158,14 @@ void Game::Awake() {
 }
 
 void Game::CreateRandomObjects() {
-  for (engine::Component* c : ComponentsOfKind(StageObjects(), "RandomObject")) Call(c, "CreateObject");
+  if (engine::Node* objects = StageObjects())
+    for (RandomObject* spot : objects->GetComponentsInChildren<RandomObject>(true)) spot->CreateObject();
 }
 
 void Game::SetRandomAngle() {
-  for (engine::Component* c : ComponentsOfKind(StageObjects(), "RandomRotation"))
-    if (BoolField(c, "IsRandomRotation")) Call(c, "Rotation");
+  if (engine::Node* objects = StageObjects())
+    for (RandomRotation* angle : objects->GetComponentsInChildren<RandomRotation>(true))
+      if (angle->IsRandomRotation) angle->Rotation();
 }
 
 void Game::ChooseMirroring() {
@@ -213,13 +192,13 @@ void Game::VerticalMovement() {
   engine::Node* objects = StageObjects();
   if (!IsVerticalMovement || !objects) return;
   for (engine::Node* child : objects->Children()) {
-    engine::Component* info = ComponentOfKind(child, "MovementInfo");
-    if (BoolField(info, "IsIgnoreVertical")) continue;
-    if (BoolField(info, "FlipVertical")) {
+    const auto* info = child->GetComponent<MovementInfo>();
+    if (info && info->IsIgnoreVertical) continue;
+    if (info && info->FlipVertical) {
       engine::Vec3 s = child->LocalScale();
       child->SetLocalScale({s.x, -s.y, 0});
     }
-    if (!BoolField(info, "IsIgnoreVerticalPosition")) {
+    if (!info || !info->IsIgnoreVerticalPosition) {
       engine::Vec3 p = child->Position();
       child->SetPosition({p.x, -p.y, 0});
     }
@@ -350,9 +329,9 @@ void Game::ShowVictory(CommandType commandType) {
     if (figure->CommandType == commandType) figure->Victory();
     else figure->Losing();
     engine::Node* node = figure->GetNode();
-    Call(ComponentOfKind(node, "MovingByTrajectory"), "Stop");
-    if (engine::Component* rotation = ComponentOfKind(node, "Rotation")) {
-      Call(rotation, "ToZero");
+    if (auto* mover = node->GetComponent<MovingByTrajectory>()) mover->Stop();
+    if (auto* rotation = node->GetComponent<Rotation>()) {
+      rotation->ToZero();
       rotation->SetEnabled(true);
     }
   }

@@ -10,6 +10,7 @@
 #include "core/Singleton.h"
 #include "engine/core/Node.h"
 #include "gameplay/Puck.h"
+#include "level/IStageDressing.h"
 #include "teams/Command.h"
 
 namespace rr {
@@ -34,7 +35,7 @@ class StarCountValue {
   const Game& game_;
 };
 
-class Game : public Singleton<Game> {
+class Game : public Singleton<Game>, public IStageDressing {
   RR_OBJECT(Game, Singleton<Game>)
 
  public:
@@ -72,6 +73,11 @@ class Game : public Singleton<Game> {
 
   // Prepares the stage and starts the first try.
   void Awake() override;
+
+  // A demo of a stage that asks for it runs its movers at half speed; a demo keeps the
+  // authored arrangement of the random pieces, the one its shots were recorded on.
+  bool IsObjectSlowdownActive() const override { return IsObjectSlowdown && IsDemoMode(); }
+  bool IsArrangementFixed() const override { return IsDemoMode(); }
 
  protected:
   // One try; the concrete stage game runs it.

@@ -7,7 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
-#include "gameplay/IAltSpritesChecker.h"
+#include "level/IAltSpritesChecker.h"
+#include "level/IShufflingFigure.h"
 #include "teams/Command.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ class SoundTrack;
 // The stance a figure starts in; the figures' controllers have states of these names.
 RR_ENUM(AmotionType, Stay = 0, Victory = 10, Losing = 20)
 
-class Player : public engine::Component, public IAltSpritesChecker {
+class Player : public engine::Component, public IAltSpritesChecker, public IShufflingFigure {
   RR_OBJECT(Player, engine::Component)
 
  public:
@@ -64,7 +65,7 @@ class Player : public engine::Component, public IAltSpritesChecker {
   void Backswing();
   void Hit();
   void StickBack();
-  void Shuffling(bool isShuffling, bool withSound);
+  void Shuffling(bool isShuffling, bool withSound) override;
 
   // The end of a stage: the reaction starts after a short random delay, so a team does not
   // move as one. The immediate forms are for screens (and choose the starting stance).

@@ -13,6 +13,11 @@
 #include "gameplay/Glass.h"
 #include "gameplay/Player.h"
 #include "gameplay/Teleport.h"
+#include "level/MovementInfo.h"
+#include "level/MovingByTrajectory.h"
+#include "level/RandomObject.h"
+#include "level/RandomRotation.h"
+#include "level/Rotation.h"
 
 using namespace rr;
 
@@ -32,67 +37,12 @@ class StageProbe : public Game {
   using Game::VerticalMovement;
 };
 
-// Stand-ins for the level pieces not built yet, with the names, fields and operations content
-// gives them.
-class MovementInfo : public engine::Component {
-  RR_OBJECT(MovementInfo, engine::Component)
-
- public:
-  static void Reflect(engine::Fields<MovementInfo>& f) {
-    f.Field("FlipVertical", &MovementInfo::FlipVertical)
-        .Field("IsIgnoreVertical", &MovementInfo::IsIgnoreVertical)
-        .Field("IsIgnoreVerticalPosition", &MovementInfo::IsIgnoreVerticalPosition);
-  }
-  bool FlipVertical = false, IsIgnoreVertical = false, IsIgnoreVerticalPosition = false;
-};
-
+// Stand-ins for the decorations, with the names content gives them.
 class IceAd : public engine::Component {
   RR_OBJECT(IceAd, engine::Component)
 };
 class CommandLogoAd : public IceAd {
   RR_OBJECT(CommandLogoAd, IceAd)
-};
-
-class MovingByTrajectory : public engine::Component {
-  RR_OBJECT(MovingByTrajectory, engine::Component)
-
- public:
-  static void Reflect(engine::Fields<MovingByTrajectory>& f) {
-    f.Field("Trajectory", &MovingByTrajectory::Trajectory).Method("Stop", &MovingByTrajectory::Stop);
-  }
-  void Stop() { ++stops; }
-  std::vector<engine::Vec3> Trajectory;
-  int stops = 0;
-};
-
-class Rotation : public engine::Component {
-  RR_OBJECT(Rotation, engine::Component)
-
- public:
-  static void Reflect(engine::Fields<Rotation>& f) { f.Method("ToZero", &Rotation::ToZero); }
-  void ToZero() { ++toZero; }
-  int toZero = 0;
-};
-
-class RandomObject : public engine::Component {
-  RR_OBJECT(RandomObject, engine::Component)
-
- public:
-  static void Reflect(engine::Fields<RandomObject>& f) { f.Method("CreateObject", &RandomObject::CreateObject); }
-  void CreateObject() { ++created; }
-  int created = 0;
-};
-
-class RandomRotation : public engine::Component {
-  RR_OBJECT(RandomRotation, engine::Component)
-
- public:
-  static void Reflect(engine::Fields<RandomRotation>& f) {
-    f.Field("IsRandomRotation", &RandomRotation::IsRandomRotation).Method("Rotation", &RandomRotation::Rotation);
-  }
-  void Rotation() { ++rolled; }
-  bool IsRandomRotation = true;
-  int rolled = 0;
 };
 
 float Angle360(float degrees) {
@@ -140,22 +90,31 @@ TEST_F(StageRulesTest, StarsDependOnTheTriesStartedAndTheThreeStarLimit) {
 TEST_F(StageRulesTest, PreparationPlacesRandomObjectsAndRollsOnlyTheAnglesThatAskForIt) {
   engine::Node* stage = world.CreateNode("Stage 2");
   engine::Node* pieces = stage->CreateChild("Objects");
-  auto* spot = pieces->CreateChild("Spot")->CreateChild("Inner")->AddComponent<RandomObject>();
+  engine::Node* cone = world.CreateNode("Cone");
+  cone->SetActive(false);
+  auto withCone = [cone](RandomObject* spot) {
+    spot->Objects = {cone};
+    return spot;
+  };
+  auto* spot = withCone(pieces->CreateChild("Spot")->CreateChild("Inner")->AddComponent<RandomObject>());
   engine::Node* hidden = pieces->CreateChild("Hidden Spot");
-  auto* hiddenSpot = hidden->AddComponent<RandomObject>();
+  auto* hiddenSpot = withCone(hidden->AddComponent<RandomObject>());
   hidden->SetActive(false);
   auto* rolled = pieces->CreateChild("Spinner")->AddComponent<RandomRotation>();
+  rolled->SectorSize = 30;
   auto* fixed = pieces->CreateChild("Fixed")->AddComponent<RandomRotation>();
+  fixed->SectorSize = 30;
   fixed->IsRandomRotation = false;
-  auto* outside = stage->CreateChild("Outside")->AddComponent<RandomObject>();
+  auto* outside = withCone(stage->CreateChild("Outside")->AddComponent<RandomObject>());
 
   auto* game = stage->AddComponent<StageProbe>();
 
-  EXPECT_EQ(spot->created, 1);
-  EXPECT_EQ(hiddenSpot->created, 1);
-  EXPECT_EQ(outside->created, 0);
-  EXPECT_EQ(rolled->rolled, 1);
-  EXPECT_EQ(fixed->rolled, 0);
+  EXPECT_TRUE(spot->Created());
+  EXPECT_TRUE(hiddenSpot->Created());
+  EXPECT_FALSE(outside->Created());
+  // RandomValue 0: one sector (then perhaps mirrored)
+  EXPECT_FLOAT_EQ(std::fabs(std::remainder(rolled->GetNode()->Rotation(), 360.f)), 30);
+  EXPECT_FLOAT_EQ(std::fabs(fixed->GetNode()->Rotation()), 0);
   EXPECT_EQ(game->CurrentTry(), 1);  // the first try starts at once
 }
 
@@ -286,6 +245,8 @@ TEST_F(StageRulesTest, TheEndOfAStageCheersTheWinnersAndStopsTheFigures) {
   engine::Node* line = Piece("Line", {0, 0, 0});
   auto* skater = line->CreateChild("Skater")->AddComponent<Player>();
   auto* mover = skater->GetNode()->AddComponent<MovingByTrajectory>();
+  mover->Trajectory = {{1, 0, 0}};
+  mover->Move();
   auto* keeper = Piece("Keeper", {0, 5, 0})->AddComponent<Player>();
   keeper->CommandType = CommandType::Opponent;
   auto* spin = keeper->GetNode()->AddComponent<Rotation>();
@@ -297,8 +258,8 @@ TEST_F(StageRulesTest, TheEndOfAStageCheersTheWinnersAndStopsTheFigures) {
   EXPECT_EQ(keeper->Mood, AmotionType::Victory);
   EXPECT_EQ(skater->Mood, AmotionType::Losing);
   EXPECT_EQ(bench->Mood, AmotionType::Stay);
-  EXPECT_EQ(mover->stops, 1);
-  EXPECT_EQ(spin->toZero, 1);
+  EXPECT_EQ(mover->TargetIndex(), -1);
+  EXPECT_TRUE(spin->IsToZero());
   EXPECT_TRUE(spin->Enabled());
 }
 

@@ -16,7 +16,7 @@
 #include "gameplay/Puck.h"
 #include "level/Blink.h"
 #include "level/DottedLine.h"
-#include "level/SoundOnBang.h"
+#include "gameplay/SoundOnBang.h"
 #include "ui/PuckIcon.h"
 #include "ui/RowLayout.h"
 #include "ui/WorldAnchor.h"

@@ -1,4 +1,4 @@
-#include "level/SoundOnBang.h"
+#include "gameplay/SoundOnBang.h"
 
 #include "audio/Sounds.h"
 #include "engine/core/FieldCodec.h"
