@@ -1,16 +1,20 @@
 #include "Application.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "GameTypes.h"
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
+#include "config/RemoteConfig.h"
 #include "flow/AppServices.h"
 #include "flow/AppTypes.h"
+#include "flow/GameManager.h"
 #include "localization/Localization.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/ExecutablePath.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 
 namespace rr {
@@ -33,7 +37,7 @@ Application::Application(const ApplicationOptions& options) {
   engine::Log("Content: " + resources_->Root().string());
   store_ = engine::SqliteKeyValueStore::Open(SaveFile(options.dataDir));
   engine::SetActiveStore(store_.get());
-  AppServices::Get().analytics = &analytics_;
+  RemoteConfig::Reset();
   AppServices::Get().makeStoreReview = [] { return std::make_unique<engine::UnavailableStoreReview>(); };
   world_ = std::make_unique<engine::World>(resources_.get());
   if (auto* physicsSettings = resources_->Load<engine::PhysicsSettings>("Settings/Physics"))
@@ -42,6 +46,27 @@ Application::Application(const ApplicationOptions& options) {
   audio_.SetAssetRoot(resources_->Root());
   world_->AddSystem(&audio_);
   AppServices::Get().audio = &audio_;
+  StartServices(options);
+}
+
+// Analytics, error reports and the remote configuration, with their addresses from the settings
+// unless the options name others. The local settings are read before any overlay.
+void Application::StartServices(const ApplicationOptions& options) {
+  const AppSettings* settings = AppSettings::GetSettings();
+  std::string remoteUrl = options.remoteConfigUrl.empty() && settings ? settings->RemoteConfigLink : options.remoteConfigUrl;
+  std::string analyticsUrl = options.analyticsUrl.empty() && settings ? settings->AnalyticsLink : options.analyticsUrl;
+  analytics_ = std::make_unique<engine::FileAnalytics>(options.dataDir / "analytics.jsonl");
+  analytics_->SetCollector(analyticsUrl);
+  AppServices::Get().analytics = analytics_.get();
+  AppServices::Get().reports = &reports_;
+  AppServices::Get().productName = [] { return std::string(GameManager::PRODUCT_NAME); };
+  AppServices::Get().productVersion = [] { return std::string(RR_VERSION); };
+  if (!remoteUrl.empty() && !engine::IsWebUrl(remoteUrl)) {
+    engine::LogWarning("Remote configuration refused: not an http or https address");
+    remoteUrl.clear();
+  }
+  remoteConfig_ = std::make_unique<engine::HttpRemoteConfig>(remoteUrl, options.dataDir / "remote-config.json", options.remoteLimits);
+  RemoteConfig::UseService(remoteConfig_.get());
 }
 
 void Application::UseAudio(engine::AudioBackend* backend) {
@@ -52,10 +77,20 @@ void Application::UseAudio(engine::AudioBackend* backend) {
 
 Application::~Application() {
   world_.reset();
+  // The fetch's worker ends before the service is forgotten: its completion reads the service.
+  remoteConfig_.reset();
+  RemoteConfig::UseService(nullptr);
+  RemoteConfig::Reset();
+  // Reports and events still on their way get a moment to arrive.
+  reports_.Worker().Stop(std::chrono::milliseconds(2000));
+  analytics_->Flush(std::chrono::milliseconds(1000));
   AppSettings::ResetForTests();
   DataLists::ResetForTests();
   Localization::Reset();  // its texts came from this run's resources
   AppServices::Get().analytics = nullptr;
+  AppServices::Get().reports = nullptr;
+  AppServices::Get().productName = nullptr;
+  AppServices::Get().productVersion = nullptr;
   AppServices::Get().audio = nullptr;
   AppServices::Get().makeStoreReview = nullptr;
   engine::SetActiveStore(nullptr);

@@ -8,13 +8,22 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/RemoteConfigService.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace rr {
 
 struct ApplicationOptions {
+  ApplicationOptions(std::filesystem::path assetDir = {}, std::filesystem::path dataDir = {})
+      : assetDir(std::move(assetDir)), dataDir(std::move(dataDir)) {}
   std::filesystem::path assetDir;
   std::filesystem::path dataDir;  // where the saves live
+  // Override the settings' RemoteConfigLink and AnalyticsLink when not empty.
+  std::string remoteConfigUrl;
+  std::string analyticsUrl;
+  // Time-outs of the remote configuration fetch.
+  engine::HttpLimits remoteLimits;
 };
 
 class Application {
@@ -24,7 +33,8 @@ class Application {
 
   engine::World& World() { return *world_; }
   engine::Resources& Resources() { return *resources_; }
-  engine::RecordingAnalytics& Analytics() { return analytics_; }
+  engine::FileAnalytics& Analytics() { return *analytics_; }
+  engine::HttpFormPoster& Reports() { return reports_; }
   engine::PhysicsWorld& Physics() { return physics_; }
   // The sound the game plays into: a time-keeping twin until a real device is given.
   engine::HeadlessAudioBackend& HeadlessAudio() { return audio_; }
@@ -40,13 +50,17 @@ class Application {
   static std::filesystem::path SaveFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.sqlite"; }
 
  private:
+  void StartServices(const ApplicationOptions& options);
+
   std::unique_ptr<engine::Resources> resources_;
   // Declared before the world: bodies and colliders go with the world's nodes first.
   engine::PhysicsWorld physics_;
   engine::HeadlessAudioBackend audio_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::KeyValueStore> store_;
-  engine::RecordingAnalytics analytics_;
+  std::unique_ptr<engine::FileAnalytics> analytics_;
+  engine::HttpFormPoster reports_;
+  std::unique_ptr<engine::HttpRemoteConfig> remoteConfig_;
 };
 
 }  // namespace rr

@@ -260,6 +260,11 @@ FieldList<Self, Holder>& FieldList<Self, Holder>::Field(const char* name, F Owne
   BasicField<Holder> f;
   f.name = name;
   f.flags = flags;
+  if constexpr (std::is_same_v<F, bool>) f.kind = FieldKind::Boolean;
+  else if constexpr (std::is_enum_v<F>) f.kind = FieldKind::Enumeration;
+  else if constexpr (std::is_integral_v<F>) f.kind = FieldKind::Integer;
+  else if constexpr (std::is_floating_point_v<F>) f.kind = FieldKind::Number;
+  else if constexpr (std::is_same_v<F, std::string>) f.kind = FieldKind::Text;
   f.read = [member](Holder& h, const Json& j, LoadContext& ctx, const std::string& p) {
     FieldCodec<F>::Read(static_cast<Self&>(h).*member, j, ctx, p);
   };

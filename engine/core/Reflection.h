@@ -2,6 +2,7 @@
 // Type information and field tables. One table per type serves loading from content files,
 // cloning, inspection and overlays of remote values.
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -23,11 +24,20 @@ enum FieldFlags : unsigned {
   kFieldRemote = 1u << 0,  // may be replaced by a remote configuration value
 };
 
+// What a field holds, as far as plain values go (an overlay of remote values needs it).
+enum class FieldKind { Other, Integer, Number, Boolean, Enumeration, Text };
+
 // One field of a type. `Holder` is Object for engine objects, or a plain record struct.
 template <class Holder>
 struct BasicField {
   std::string name;
   unsigned flags = kFieldNone;
+  FieldKind kind = FieldKind::Other;
+  // The key a remote value is found under; empty: made from the type and field names.
+  std::string remoteKey;
+  // The values a remote overlay may write into a number field (both ends included).
+  double minimum = -std::numeric_limits<double>::infinity();
+  double maximum = std::numeric_limits<double>::infinity();
   std::function<void(Holder&, const Json&, LoadContext&, const std::string& pointer)> read;
   std::function<Json(const Holder&)> write;
   std::function<void(const Holder& source, Holder& target, const CloneMap&)> copy;
@@ -49,6 +59,16 @@ class FieldList {
   explicit FieldList(std::vector<BasicField<Holder>>& out) : out_(out) {}
   template <class F, class Owner>
   FieldList& Field(const char* name, F Owner::*member, unsigned flags = kFieldNone);
+  // Modifiers of the field listed last: the range a remote value must fall in, an explicit key.
+  FieldList& Range(double minimum, double maximum) {
+    out_.back().minimum = minimum;
+    out_.back().maximum = maximum;
+    return *this;
+  }
+  FieldList& RemoteKey(const char* key) {
+    out_.back().remoteKey = key;
+    return *this;
+  }
   // Operations callable by name (engine objects only): void() or void(Arg).
   template <class Owner>
   FieldList& Method(const char* name, void (Owner::*method)());

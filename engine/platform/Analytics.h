@@ -1,8 +1,12 @@
 #pragma once
 // A mobile analytics service: a prerequisite check, then events logged by name.
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "engine/platform/Http.h"
 
 namespace engine {
 
@@ -36,6 +40,39 @@ class RecordingAnalytics : public AnalyticsService {
   bool available_;
   mutable std::mutex mutex_;
   std::vector<std::string> events_;
+};
+
+// Writes each event as one JSON line with its time ({"time": "...Z", "event": "name"}) to a file,
+// which is moved aside to "<file>.1" once it would pass `maxBytes`, and posts the same line to a
+// collector address when one is set. Keeps this run's events in memory as well (tests read them).
+class FileAnalytics : public AnalyticsService {
+ public:
+  explicit FileAnalytics(std::filesystem::path file, size_t maxBytes = 512 * 1024);
+  ~FileAnalytics() override;
+  // An http or https address, or empty for none. Set before the check.
+  void SetCollector(std::string url, HttpLimits limits = {.connectTimeoutMs = 3000, .totalTimeoutMs = 5000, .maxReplyBytes = 4096});
+
+  // The file can be written (its folder is made when missing).
+  bool CheckAvailable() override;
+  void LogEvent(const std::string& name) override;
+
+  std::vector<std::string> Events() const;
+  void Clear();
+  const std::filesystem::path& File() const { return file_; }
+  // Lets posts still queued finish for up to `grace` (quitting, tests).
+  void Flush(std::chrono::milliseconds grace);
+
+ private:
+  void Append(const std::string& line);
+
+  std::filesystem::path file_;
+  size_t maxBytes_;
+  std::string collector_;
+  HttpLimits limits_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> events_;
+  bool warnedPost_ = false;
+  std::unique_ptr<HttpWorker> worker_;
 };
 
 }  // namespace engine

@@ -15,12 +15,12 @@ void AppSettings::Reflect(engine::Fields<AppSettings>& f) {
       .Field("PuckTrajectoryLength", &AppSettings::PuckTrajectoryLength)
       .Field("PuckTrailLength", &AppSettings::PuckTrailLength)
       .Field("PuckTrajectorySimulateTimeout", &AppSettings::PuckTrajectorySimulateTimeout)
-      .Field("TryiesEasyCount", &AppSettings::TryiesEasyCount, kFieldRemote)
-      .Field("TryiesNormalCount", &AppSettings::TryiesNormalCount, kFieldRemote)
-      .Field("TryiesHardCount", &AppSettings::TryiesHardCount, kFieldRemote)
-      .Field("PlayoffSeriesLimit", &AppSettings::PlayoffSeriesLimit, kFieldRemote)
-      .Field("LGTryiesMinimum", &AppSettings::LGTryiesMinimum, kFieldRemote)
-      .Field("LGTryiesMaximum", &AppSettings::LGTryiesMaximum, kFieldRemote)
+      .Field("TryiesEasyCount", &AppSettings::TryiesEasyCount, kFieldRemote).Range(1, 9)
+      .Field("TryiesNormalCount", &AppSettings::TryiesNormalCount, kFieldRemote).Range(1, 9)
+      .Field("TryiesHardCount", &AppSettings::TryiesHardCount, kFieldRemote).Range(1, 9)
+      .Field("PlayoffSeriesLimit", &AppSettings::PlayoffSeriesLimit, kFieldRemote).Range(1, 9)
+      .Field("LGTryiesMinimum", &AppSettings::LGTryiesMinimum, kFieldRemote).Range(1, 9)
+      .Field("LGTryiesMaximum", &AppSettings::LGTryiesMaximum, kFieldRemote).Range(1, 9)
       .Field("PlayerActiveCornersColor", &AppSettings::PlayerActiveCornersColor)
       .Field("BonusTemplate", &AppSettings::BonusTemplate)
       .Field("DialogConfirmHintPuck", &AppSettings::DialogConfirmHintPuck)
@@ -30,13 +30,17 @@ void AppSettings::Reflect(engine::Fields<AppSettings>& f) {
       .Field("DialogConfirmHintIronGate", &AppSettings::DialogConfirmHintIronGate)
       .Field("PlayerStayAnimationCount", &AppSettings::PlayerStayAnimationCount)
       .Field("EyesBlinkingAnimationCount", &AppSettings::EyesBlinkingAnimationCount)
-      .Field("BonusOneStarProbability", &AppSettings::BonusOneStarProbability, kFieldRemote)
-      .Field("BonusTwoStarProbability", &AppSettings::BonusTwoStarProbability, kFieldRemote)
-      .Field("BonusThreeStarProbability", &AppSettings::BonusThreeStarProbability, kFieldRemote)
+      .Field("BonusOneStarProbability", &AppSettings::BonusOneStarProbability, kFieldRemote).Range(0, 1)
+      .Field("BonusTwoStarProbability", &AppSettings::BonusTwoStarProbability, kFieldRemote).Range(0, 1)
+      .Field("BonusThreeStarProbability", &AppSettings::BonusThreeStarProbability, kFieldRemote).Range(0, 1)
       .Field("IsShowNFTLink", &AppSettings::IsShowNFTLink, kFieldRemote)
-      .Field("ChallengeProbability", &AppSettings::ChallengeProbability, kFieldRemote)
+      .Field("ChallengeProbability", &AppSettings::ChallengeProbability, kFieldRemote).Range(0, 1)
       .Field("ErrorLink", &AppSettings::ErrorLink, kFieldRemote)
-      .Field("IsSendError", &AppSettings::IsSendError, kFieldRemote);
+      .Field("IsSendError", &AppSettings::IsSendError, kFieldRemote)
+      .Field("RemoteConfigLink", &AppSettings::RemoteConfigLink)
+      .Field("AnalyticsLink", &AppSettings::AnalyticsLink);
 }
+
+bool AppSettings::RemoteValuesConsistent() const { return LGTryiesMinimum <= LGTryiesMaximum; }
 
 }  // namespace rr

@@ -50,6 +50,13 @@ class AppSettings : public AppSettingsBase {
   float ChallengeProbability = 0.3f;
   std::string ErrorLink;
   bool IsSendError = false;
+  // Where the remote configuration document is fetched and analytics events are posted; empty:
+  // not at all. Local only (the remote configuration cannot move itself).
+  std::string RemoteConfigLink;
+  std::string AnalyticsLink;
+
+  // The remote overlay keeps the local values when this turns false.
+  bool RemoteValuesConsistent() const;
 };
 
 }  // namespace rr

@@ -1,55 +1,69 @@
 #pragma once
-// The remote configuration service as the game reads it. Until a fetch has been activated it
-// reports not initialised and every read gives its default.
-#include <charconv>
-#include <cstdint>
-#include <map>
+// The game's front of the remote configuration service: one fetch per run, a flag and a delayed
+// event once the values are active, and typed reads with built-in defaults.
+#include <future>
+#include <memory>
 #include <string>
+
+namespace engine {
+class RemoteConfigService;
+}
 
 namespace rr {
 
 class RemoteConfig {
  public:
-  static bool IsInit() { return State().initialised; }
-  static std::string GetString(const std::string& key, const std::string& defaultValue = "") {
-    auto& s = State();
-    auto it = s.values.find(key);
-    return it == s.values.end() ? defaultValue : it->second;
-  }
-  // An integer value; the key's built-in default until the values are active, or when the key is
-  // unknown or its value is not a whole number.
-  static int GetInt(const std::string& key) {
-    auto& s = State();
-    auto it = s.values.find(key);
-    if (!s.initialised || it == s.values.end()) return DefaultInt(key);
-    int64_t value = 0;
-    const std::string& text = it->second;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return DefaultInt(key);
-    return static_cast<int32_t>(value);  // the service reads 64 bits; the game keeps 32
-  }
-  static int DefaultInt(const std::string& key) {
-    static const std::map<std::string, int> defaults = {
-        {"IN_APP_REVIEWS_COUNTER_1", 5}, {"IN_APP_REVIEWS_COUNTER_2", 10}, {"IN_APP_REVIEWS_COUNTER_3", 20}};
-    auto it = defaults.find(key);
-    return it == defaults.end() ? 0 : it->second;
-  }
-  // Called with the activated values (and by tests).
-  static void Activate(std::map<std::string, std::string> values) {
-    State().values = std::move(values);
-    State().initialised = true;
-  }
-  static void Reset() { State() = {}; }
+  static constexpr const char* VERSION = "VERSION";
+  static constexpr const char* VERSION_IOS = "VERSION_IOS";
+  static constexpr const char* VERSION_ANDROID = "VERSION_ANDROID";
+  static constexpr const char* VERSION_NEWS = "VERSION_NEWS_";
+  static constexpr const char* IN_APP_REVIEWS_COUNTER = "IN_APP_REVIEWS_COUNTER_";
+  static constexpr const char* NFT_LINK_URL = "NFT_LINK_URL_";
+  static constexpr const char* NFT_LINK_TEXT = "NFT_LINK_TEXT_";
+
+  // Starts the fetch; the future is ready once FetchComplete has run. Any thread.
+  static std::shared_future<void> FetchDataAsync();
+  static bool IsInit();
+
+  // T is int, float, bool or std::string; the key's default until the values are active, when
+  // the server has no such key, or when its value does not read as a T.
+  template <class T>
+  static T Get(const std::string& key);
+
+  // How a key reads as a T, for the settings overlay: Missing (not active, or no such key),
+  // Unreadable (a value of another kind) or Ok with the value in `out`.
+  enum class Reading { Missing, Unreadable, Ok };
+  template <class T>
+  static Reading TryGet(const std::string& key, T& out);
+
+  // The service the application provides (none: no remote configuration). Main thread, before
+  // the fetch starts or after it has ended.
+  static void UseService(engine::RemoteConfigService* service);
+  // Not initialised again, as at the start of a run.
+  static void Reset();
+
+  // A run's remote configuration belongs to the thread its world runs on; a worker that starts
+  // the fetch for it joins that run first.
+  struct Run;
+  static std::shared_ptr<Run> ThisRun();
+  static void JoinRun(std::shared_ptr<Run> run);
 
  private:
-  struct Data {
-    bool initialised = false;
-    std::map<std::string, std::string> values;
-  };
-  static Data& State() {
-    static thread_local Data data;
-    return data;
-  }
+  static void FetchComplete(const std::shared_ptr<Run>& run, engine::RemoteConfigService* service);
+  template <class T>
+  static T Get(const std::string& key, T defaultValue);
+  static std::shared_ptr<Run>& Current();
 };
 
+}  // namespace rr
+
+namespace rr {
+template <>
+int RemoteConfig::Get<int>(const std::string& key);
+template <>
+float RemoteConfig::Get<float>(const std::string& key);
+template <>
+bool RemoteConfig::Get<bool>(const std::string& key);
+template <>
+std::string RemoteConfig::Get<std::string>(const std::string& key);
 }  // namespace rr

@@ -5,10 +5,36 @@
 namespace rr {
 
 void EventManager::Awake() {
+  live_ = LiveBusOfThisThread();
+  {
+    std::lock_guard lock(live_->mutex);
+    live_->bus = this;
+  }
   if (engine::World* w = GetWorld()) frameHook_ = w->AddFrameHook([this] { DeliverDelayed(); });
 }
 
+EventManager::~EventManager() { Unlist(); }
+
+void EventManager::Unlist() {
+  if (!live_) return;
+  std::lock_guard lock(live_->mutex);
+  if (live_->bus == this) live_->bus = nullptr;
+}
+
+std::shared_ptr<EventManager::LiveBus> EventManager::LiveBusOfThisThread() {
+  static thread_local std::shared_ptr<LiveBus> live = std::make_shared<LiveBus>();
+  return live;
+}
+
+bool EventManager::LiveBus::RaiseDelayed(EventKey eventKey, EventArgsPtr e) {
+  std::lock_guard lock(mutex);
+  if (!bus) return false;
+  bus->RaiseDelayed(eventKey, std::move(e));
+  return true;
+}
+
 void EventManager::OnDestroy() {
+  Unlist();
   if (engine::World* w = GetWorld(); w && frameHook_) w->RemoveFrameHook(frameHook_);
   frameHook_ = 0;
   std::lock_guard lock(eventsLock_);

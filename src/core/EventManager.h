@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -54,11 +55,20 @@ class EventManager : public Singleton<EventManager> {
   void Raise(EventKey eventKey);
   void RaiseDelayed(EventKey eventKey, EventArgsPtr e);
   void RaiseDelayed(EventKey eventKey);
+  // The bus of a thread's run as other threads may reach it (they may not look it up): queues
+  // a delayed event while the bus lives, nothing after.
+  struct LiveBus {
+    std::mutex mutex;
+    EventManager* bus = nullptr;
+    bool RaiseDelayed(EventKey eventKey, EventArgsPtr e);
+  };
+  static std::shared_ptr<LiveBus> LiveBusOfThisThread();
 
   // Runs once a frame on the main thread (the world's frame hook).
   void DeliverDelayed();
   size_t HandlerCount(EventKey eventKey) const;
 
+  ~EventManager() override;
   void Awake() override;
   void OnDestroy() override;
 
@@ -67,6 +77,8 @@ class EventManager : public Singleton<EventManager> {
   std::map<EventKey, std::vector<EventHandler>> dEvents;
   std::vector<std::pair<EventKey, EventArgsPtr>> dDelayedExecutions;  // in the order keys were first raised
   std::map<EventKey, EventArgsPtr> dSingleEvents;
+  void Unlist();
+  std::shared_ptr<LiveBus> live_;
   int frameHook_ = 0;
   bool destroyed_ = false;
 };

@@ -7,12 +7,18 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Http.h"
 #include "engine/platform/StoreReview.h"
 
 namespace rr {
 
 struct AppServices {
   engine::AnalyticsService* analytics = nullptr;
+  // Posts error reports in the background.
+  engine::FormPoster* reports = nullptr;
+  // The product name and version the platform reports (the error reports carry them).
+  std::function<std::string()> productName;
+  std::function<std::string()> productVersion;
   // Where sounds play: the device's mixer in a window, a time-keeping twin headless.
   engine::AudioBackend* audio = nullptr;
   // Opens a web address in the platform's browser.

@@ -25,6 +25,7 @@
 #include "flow/TournamentMode.h"
 #include "gameplay/Game.h"
 #include "localization/Language.h"
+#include "reporting/ExceptionManager.h"
 #include "teams/CommandManager.h"
 
 namespace rr {
@@ -90,30 +91,43 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
   engine::Log("LOAD");
+  AppServices& services = AppServices::Get();
+  exceptionManager = std::make_unique<ExceptionManager>(services.reports, services.productName, services.productVersion);
   LoadStageCounter();
-  // The analytics check may block: it runs on a worker; its completion sets the flag and logs
-  // the start event. The menu does not wait for it.
+  // The analytics check may block: it runs on a worker; its completion sets the flag, starts the
+  // remote configuration fetch and logs the start event. The menu does not wait for it.
   try {
-    if (engine::AnalyticsService* analytics = AppServices::Get().analytics) {
-      analyticsCheck_ = std::jthread([this, analytics] {
-        AppServices::Get().analytics = analytics;  // the services are per thread
-        if (!analytics->CheckAvailable()) {
-          engine::Log("Analytics not available");
-          return;
+    if (engine::AnalyticsService* analytics = services.analytics) {
+      // The services, the remote configuration and the bus are the run's, which is this thread's.
+      auto remote = RemoteConfig::ThisRun();
+      auto bus = EventManager::LiveBusOfThisThread();
+      analyticsCheck_ = std::jthread([this, analytics, remote, bus] {
+        AppServices::Get().analytics = analytics;
+        RemoteConfig::JoinRun(remote);
+        try {
+          if (!analytics->CheckAvailable()) {
+            engine::Log("Analytics not available");
+            return;
+          }
+          isAnalyticsInit = true;
+          RemoteConfig::FetchDataAsync();
+          std::string name;
+          for (char ch : std::string(PRODUCT_NAME)) {
+            if (ch == ' ') name += '_';
+            else if (ch == '&') name += "_and_";
+            else name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+          }
+          LogAnalyticsEvent("start_" + name);
+        } catch (const std::exception& e) {
+          // Never past this thread; the main thread reports it in the next frame.
+          engine::LogWarning(std::string("start-up services: ") + e.what());
+          bus->RaiseDelayed(EventKey::OnAppError, MakeArgs(std::current_exception()));
         }
-        isAnalyticsInit = true;
-        std::string name;
-        for (char ch : std::string(PRODUCT_NAME)) {
-          if (ch == ' ') name += '_';
-          else if (ch == '&') name += "_and_";
-          else name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        }
-        LogAnalyticsEvent("start_" + name);
       });
     }
-  } catch (const std::exception& e) {
+  } catch (const std::exception&) {
     if (auto* bus = EventManager::InstanceIfAny())
-      bus->Raise(EventKey::OnAppError, MakeArgs(std::string(e.what())), false);
+      bus->Raise(EventKey::OnAppError, MakeArgs(std::current_exception()), false);
   }
   GoToState(AppState::MainMenu, true, 0);
 }
@@ -141,6 +155,8 @@ void GameManager::OnPause(bool pauseStatus) {
 
 void GameManager::OnDestroy() {
   if (analyticsCheck_.joinable()) analyticsCheck_.join();
+  if (exceptionManager) exceptionManager->Dispose();
+  exceptionManager.reset();
 }
 
 engine::Routine GameManager::ActionAfterWaitTime(float waitForSecond, Action action) {
@@ -363,7 +379,7 @@ void GameManager::NFTLink() {
   LogAnalyticsEvent("nft_linked");
   std::string language = CurrentLanguageCode();
   for (auto& ch : language) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  std::string url = RemoteConfig::GetString("NFT_LINK_URL_" + language);
+  std::string url = RemoteConfig::Get<std::string>("NFT_LINK_URL_" + language);
   if (!url.empty() && AppServices::Get().openUrl) AppServices::Get().openUrl(url);
 }
 
@@ -406,7 +422,7 @@ void GameManager::CheckReview() {
   if (!RemoteConfig::IsInit()) return;
   int threshold = 0;
   const int prompts = Prefs::GetInt(Prefs::REVIEW_COUNTER, 0);
-  if (prompts == 0) threshold = RemoteConfig::GetInt(std::string(REVIEWS_COUNTER_KEY) + "1");
+  if (prompts == 0) threshold = RemoteConfig::Get<int>(std::string(REVIEWS_COUNTER_KEY) + "1");
   else if (prompts == 1 || prompts == 2) threshold = Prefs::GetInt(Prefs::REVIEW_NEXT_STAGE_INDEX, 0);
   else return;  // all three asked, or a value no prompt wrote
   if (stageCounter < threshold) return;
@@ -451,7 +467,7 @@ void GameManager::IncrementReviewCount() {
   }
   // In 64 bits and clamped: a huge remote value must not wrap the next threshold negative.
   const int64_t next =
-      static_cast<int64_t>(stageCounter) + RemoteConfig::GetInt(REVIEWS_COUNTER_KEY + std::to_string(prompt + 1));
+      static_cast<int64_t>(stageCounter) + RemoteConfig::Get<int>(REVIEWS_COUNTER_KEY + std::to_string(prompt + 1));
   constexpr int64_t lowest = std::numeric_limits<int32_t>::min(), highest = std::numeric_limits<int32_t>::max();
   Prefs::SetInt(Prefs::REVIEW_NEXT_STAGE_INDEX, static_cast<int>(std::clamp(next, lowest, highest)));
   LogAnalyticsEvent("review_request_" + std::to_string(prompt));

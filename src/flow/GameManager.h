@@ -26,6 +26,7 @@ class GameMode;
 class StagesMode;
 class TournamentMode;
 class LegendaryMode;
+class ExceptionManager;
 
 // Runs an action.
 class ICommand {
@@ -146,6 +147,7 @@ class GameManager : public Singleton<GameManager> {
   std::unique_ptr<StagesMode> stages;
   std::unique_ptr<TournamentMode> playoffs;
   std::unique_ptr<LegendaryMode> legendary;
+  std::unique_ptr<ExceptionManager> exceptionManager;
   std::jthread analyticsCheck_;
 };
 

@@ -30,7 +30,7 @@ void MenuScreen::Awake() {
   if (!settings || !settings->IsShowNFTLink || !caption || !RemoteConfig::IsInit()) return;
   std::string language = CurrentLanguageCode();
   for (char& ch : language) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  caption->SetText(Localization::ProcessMessage(RemoteConfig::GetString(NFT_LINK_TEXT + language), false));
+  caption->SetText(Localization::ProcessMessage(RemoteConfig::Get<std::string>(NFT_LINK_TEXT + language), false));
   engine::Node* button = caption->GetNode();
   button->SetActive(true);
   // The column makes room for the extra button below the others.

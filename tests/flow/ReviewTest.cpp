@@ -14,6 +14,7 @@
 #include "Application.h"
 #include "FakeStoreReview.h"
 #include "config/RemoteConfig.h"
+#include "config/RemoteTestSupport.h"
 #include "core/Prefs.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "flow/AppServices.h"
@@ -50,7 +51,7 @@ class ReviewTest : public ::testing::Test {
   }
   void Run(double seconds) { app->RunHeadless(seconds); }
   void Remote(int first, int second, int third) {
-    RemoteConfig::Activate({{"IN_APP_REVIEWS_COUNTER_1", std::to_string(first)},
+    rr_test::ActivateRemote({{"IN_APP_REVIEWS_COUNTER_1", std::to_string(first)},
                             {"IN_APP_REVIEWS_COUNTER_2", std::to_string(second)},
                             {"IN_APP_REVIEWS_COUNTER_3", std::to_string(third)}});
   }

@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "config/AppSettings.h"
 #include "config/RemoteConfig.h"
+#include "config/RemoteTestSupport.h"
 #include "core/Prefs.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -130,7 +131,7 @@ TEST_F(MenuScreensTest, TheLinkButtonShowsItsRemoteCaptionOnlyWhenAllowedAndFetc
     if (c.fetched) {
       std::map<std::string, std::string> values;
       if (c.remote) values["NFT_LINK_TEXT_EN_EN"] = c.remote;
-      RemoteConfig::Activate(values);
+      rr_test::ActivateRemote(values);
     }
     AppSettings::GetSettings()->IsShowNFTLink = c.allowed;
     gm->GoToState(AppState::MainMenu, true, 0);
