@@ -35,6 +35,7 @@ class Application {
   engine::Resources& Resources() { return *resources_; }
   engine::FileAnalytics& Analytics() { return *analytics_; }
   engine::HttpFormPoster& Reports() { return reports_; }
+  engine::RemoteConfigService& RemoteService() { return *remoteConfig_; }
   engine::PhysicsWorld& Physics() { return physics_; }
   // The sound the game plays into: a time-keeping twin until a real device is given.
   engine::HeadlessAudioBackend& HeadlessAudio() { return audio_; }

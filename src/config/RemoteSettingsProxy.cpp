@@ -1,6 +1,7 @@
 #include "config/RemoteSettingsProxy.h"
 
 #include <cmath>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -18,20 +19,27 @@ std::optional<engine::Json> RemoteValue(const std::string& key, const engine::Fi
     return std::nullopt;
   };
   auto inRange = [&](double v) { return v >= field.minimum && v <= field.maximum; };
-  auto range = [&] { return "outside " + std::to_string(field.minimum) + " .. " + std::to_string(field.maximum); };
+  auto text = [](double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  };
+  auto range = [&] { return "outside " + text(field.minimum) + " .. " + text(field.maximum); };
   using Reading = RemoteConfig::Reading;
   switch (field.kind) {
     case engine::FieldKind::Integer:
     case engine::FieldKind::Enumeration: {
       int v = 0;  // an undefined key gives 0
-      if (RemoteConfig::TryGet<int>(key, v) == Reading::Unreadable) return refuse("not a 32-bit integer");
-      if (!inRange(v)) return refuse(std::to_string(v) + " is " + range());
+      Reading reading = RemoteConfig::TryGet<int>(key, v);
+      if (reading == Reading::Unreadable) return refuse("not a 32-bit integer");
+      if (!inRange(v)) return refuse((reading == Reading::Missing ? "not on the server, and " : "") + text(v) + " is " + range());
       return engine::Json(v);
     }
     case engine::FieldKind::Number: {
       float v = 0.f;
-      if (RemoteConfig::TryGet<float>(key, v) == Reading::Unreadable) return refuse("not a finite number");
-      if (!inRange(v)) return refuse(std::to_string(v) + " is " + range());
+      Reading reading = RemoteConfig::TryGet<float>(key, v);
+      if (reading == Reading::Unreadable) return refuse("not a finite number");
+      if (!inRange(v)) return refuse((reading == Reading::Missing ? "not on the server, and " : "") + text(v) + " is " + range());
       return engine::Json(v);
     }
     case engine::FieldKind::Boolean: {
