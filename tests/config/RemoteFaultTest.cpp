@@ -62,7 +62,7 @@ const FaultCase kCases[] = {
     {"SlowPastTimeOut",
      [](auto& s) {
        s.Get("/config", [](const httplib::Request&, httplib::Response& r) {
-         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+         std::this_thread::sleep_for(std::chrono::milliseconds(700));
          r.set_content(R"({"APP_SETTINGS_TRYIES_EASY_COUNT": 9})", "application/json");
        });
      },
