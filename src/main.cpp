@@ -13,13 +13,18 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Application.h"
 #include "config/DataLists.h"
+#include "config/RemoteConfig.h"
+#include "core/GameSupport.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/RemoteConfigService.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 #include "flow/AppTypes.h"
@@ -50,6 +55,9 @@ struct Arguments {
   bool pause = false;    // screenshot: pause the stage before the picture
   std::string prefix = "Result ";  // store-results: key prefix
   long count = -1;                 // store-results: how many (-1: until stopped)
+  std::string remoteConfigUrl;     // where the remote configuration document is fetched
+  std::string analyticsUrl;        // where analytics events are posted
+  std::string testError;           // headless: logged as an error once the remote values are in
 };
 
 // A headless run or a screenshot longer than a day is a mistake, not a wish.
@@ -60,7 +68,10 @@ void PrintUsage() {
   std::fprintf(stderr,
                "usage: ricochet-rink [--data-dir DIR] [--state STATE [--stage N]]   play in a window\n"
                "       ricochet-rink --version\n"
-               "       ricochet-rink --headless [--seconds S] [--data-dir DIR]\n"
+               "       ricochet-rink --headless [--seconds S] [--data-dir DIR] [--state Game --stage N]\n"
+               "                     [--report-test-error TEXT]    TEXT is logged as an error (a report)\n"
+               "       any of them:  [--services URL] | [--remote-config URL] [--analytics URL]\n"
+               "                     (URL/config and URL/analytics of ricochet-rink-services)\n"
                "       ricochet-rink verify-stages [ASSET_ROOT] [--data-dir DIR]\n"
                "                     play every stage's demo (the game's content unless ASSET_ROOT is given;\n"
                "                     saves in DIR, else in a temporary folder removed at the end)\n"
@@ -171,6 +182,15 @@ bool Parse(int argc, char** argv, Arguments& args) {
     } else if (a == "--count") {
       if (!value()) return false;
       if (!ParseInteger(v, args.count) || args.count < 0) return BadArgument("--count " + v + ": not a count");
+    } else if (a == "--services" || a == "--remote-config" || a == "--analytics") {
+      if (!value()) return false;
+      if (!engine::IsWebUrl(v)) return BadArgument(a + " " + v + ": not an http or https address");
+      while (a == "--services" && !v.empty() && v.back() == '/') v.pop_back();
+      if (a != "--analytics") args.remoteConfigUrl = a == "--services" ? v + "/config" : v;
+      if (a != "--remote-config") args.analyticsUrl = a == "--services" ? v + "/analytics" : v;
+    } else if (a == "--report-test-error") {
+      if (!value()) return false;
+      args.testError = v;
     } else if (a == "--version") {
       std::printf("ricochet-rink %s\n", RR_VERSION);
       std::exit(0);
@@ -211,6 +231,15 @@ bool CheckStage(const Arguments& args) {
 bool PlaysStage(const Arguments& args) {
   return args.stageGiven || args.state == rr::AppState::Game || args.state == rr::AppState::StageClear ||
          args.state == rr::AppState::StageFailed;
+}
+
+std::filesystem::path DataDir(const Arguments& args);
+
+rr::ApplicationOptions Options(const Arguments& args) {
+  rr::ApplicationOptions options({}, DataDir(args));
+  options.remoteConfigUrl = args.remoteConfigUrl;
+  options.analyticsUrl = args.analyticsUrl;
+  return options;
 }
 
 std::filesystem::path DataDir(const Arguments& args) {
@@ -279,7 +308,7 @@ int RunWindowed(const Arguments& args) {
     return 1;
   }
   engine::SdlApp sdl;  // made before the application, so the world goes first
-  rr::Application app({{}, DataDir(args)});
+  rr::Application app(Options(args));
   if (PlaysStage(args) && !CheckStage(args)) return kArgumentError;
   engine::AppOptions options;
   options.assetRoot = app.Resources().Root();
@@ -305,7 +334,7 @@ int RunWindowed(const Arguments& args) {
 
 int RunScreenshot(const Arguments& args) {
   engine::SdlApp sdl;
-  rr::Application app({{}, DataDir(args)});
+  rr::Application app(Options(args));
   if (PlaysStage(args) && !CheckStage(args)) return kArgumentError;
   engine::AppOptions options;
   options.assetRoot = app.Resources().Root();
@@ -342,10 +371,36 @@ int RunScreenshot(const Arguments& args) {
 }
 
 int RunHeadless(const Arguments& args) {
-  rr::Application app({{}, DataDir(args)});
+  rr::Application app(Options(args));
   app.Boot();
-  app.RunHeadless(args.seconds >= 0 ? args.seconds : 2.0);
+  app.RunHeadless(0.1);
+  // The remote values (or their absence) are settled before anything else is asked for: a few
+  // seconds at most, frames going on meanwhile.
+  for (int i = 0; i < 500 && !rr::RemoteConfig::IsInit() &&
+                  app.RemoteService().LastFetchStatus() != engine::FetchStatus::Failure;
+       ++i) {
+    app.RunHeadless(0.02);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  app.RunHeadless(0.02);  // the announcement of the values
   auto* gm = rr::GameManager::InstanceIfAny();
+  if (!args.testError.empty()) engine::LogError(args.testError);
+  const bool game = gm && args.state == rr::AppState::Game;
+  if (game) {
+    if (!CheckStage(args)) return kArgumentError;
+    gm->GoToState(rr::AppState::StageSelection, true, 0);
+    app.RunHeadless(0.1);
+    gm->GoToState(rr::AppState::Game, true, args.stage);
+  }
+  app.RunHeadless(args.seconds >= 0 ? args.seconds : 2.0);
+  if (game) {
+    int shown = 0;
+    if (engine::Node* tryes = rr::GameSupport::Find(rr::GameSupport::OBJECT_TRYIES))
+      for (engine::Node* icon : tryes->Children()) shown += icon->ActiveSelf() ? 1 : 0;
+    bool inStage = app.World().ActiveScene() == static_cast<int>(rr::Scene::Game);
+    engine::Log("Stage " + std::to_string(args.stage) + ": " + std::to_string(shown) + " tries shown");
+    return inStage ? 0 : 1;
+  }
   bool atMenu = gm && gm->GetState() == rr::AppState::MainMenu &&
                 app.World().ActiveScene() == static_cast<int>(rr::Scene::MainMenu);
   engine::Log(atMenu ? "Main menu reached" : "The main menu was not reached");
