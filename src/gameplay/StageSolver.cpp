@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -244,7 +245,7 @@ std::string DescribeAims(const std::vector<Aim>& aims, float gridStep) {
   return out.empty() ? "none" : out;
 }
 
-float GridStep(float sectorSize, bool coarse) { return sectorSize != 1.f ? sectorSize : coarse ? 5.f : 1.f; }
+float GridStep(float sectorSize, bool coarse) { return sectorSize != 1.f ? sectorSize : coarse ? 2.f : 1.f; }
 
 std::string SeriesText(const std::vector<Aim>& series) {
   std::string out;
@@ -279,7 +280,40 @@ Aim SafestAim(const std::vector<Aim>& winners, float gridStep) {
   return best;
 }
 
+// The shot each demo try releases: a release at a point, or the automatic aim's direction.
+std::vector<Aim> DemoShots(const engine::Node& stage) {
+  std::vector<Aim> shots;
+  const engine::Node* timelines = stage.FindChild("Timelines");
+  if (!timelines) return shots;
+  for (const engine::Node* holder : timelines->Children()) {
+    const auto* director = holder->GetComponent<engine::PlayableDirector>();
+    const engine::TimelineAsset* asset = director ? director->Timeline.Get() : nullptr;
+    std::optional<Aim> shot;
+    float degrees = 0;
+    for (const engine::TimelineTrack& track : asset ? asset->Tracks : std::vector<engine::TimelineTrack>{})
+      for (const engine::SignalMarker& m : track.Markers) {
+        if (m.Method == "SetJoystickDegrees" && m.Argument.is_number()) degrees = m.Argument.get<float>();
+        if (m.Method == "PointerUp") shot = Aim{std::fmod(degrees + 360.f, 360.f), 1};
+        if (m.Method == "OnPointerUpEvent" && m.Argument.is_array() && m.Argument.size() == 2) {
+          const float x = m.Argument[0].get<float>(), y = m.Argument[1].get<float>();
+          shot = Aim{std::fmod(std::atan2(y, x) * engine::kRadToDeg + 360.f, 360.f), std::min(1.f, std::hypot(x, y))};
+        }
+      }
+    if (!shot) break;
+    shots.push_back(*shot);
+  }
+  return shots;
+}
+
 }  // namespace
+
+Aim Mirrored(Aim aim, GameMovementStatus mirroring) {
+  float d = aim.degrees;
+  if (mirroring == GameMovementStatus::HorYesVerNo || mirroring == GameMovementStatus::HorYesVerYes) d = 180 - d;
+  if (mirroring == GameMovementStatus::HorNoVerYes || mirroring == GameMovementStatus::HorYesVerYes) d = -d;
+  d = std::fmod(d + 720.f, 360.f);
+  return {std::round(d * 1000) / 1000, aim.strength};
+}
 
 bool StageReport::Solvable() const {
   if (cases.empty()) return false;
@@ -317,9 +351,9 @@ std::vector<Aim> AimsFor(float sectorSize, bool coarse) {
     std::sort(aims.begin(), aims.end(), [](const Aim& x, const Aim& y) { return x.degrees < y.degrees; });
     return aims;
   }
-  const float step = coarse ? 5.f : 1.f;
+  const float step = coarse ? 2.f : 1.f;
   const std::vector<float> strengths =
-      coarse ? std::vector<float>{1.f, 0.55f} : std::vector<float>{1.f, 0.85f, 0.7f, 0.55f, 0.4f, 0.3f};
+      coarse ? std::vector<float>{1.f, 0.6f} : std::vector<float>{1.f, 0.85f, 0.7f, 0.55f, 0.4f, 0.3f};
   for (float s : strengths)
     for (float d = 0; d < 360.f - 0.01f; d += step) aims.push_back({d, s});
   return aims;
@@ -377,6 +411,7 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
         r.newestKind = NewestKind(*templ);
         if (const Game* game = templ->GetComponent<Game>())
           if (const Puck* puck = game->PuckTemplate.Get()) r.sectorSize = puck->SectorSize;
+        r.demo = DemoShots(*templ);
         r.arrangementDraws = HasRandomPieces(*templ)
                                  ? static_cast<size_t>(options.arrangementDraws > 0 ? options.arrangementDraws
                                                        : options.coarse             ? kDrawsCoarse
@@ -408,21 +443,52 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
       if (seen.insert(drawn[k].arrangement).second) seedsOf[i].push_back(loads[k].where.seed);
   }
 
-  // First tries: every aim in every case.
+  for (size_t i = 0; i < reports.size(); ++i) {
+    StageReport& r = reports[i];
+    const std::vector<uint32_t>& seeds = seedsOf[i];
+    r.arrangements = seeds.size();
+    const std::vector<GameMovementStatus> mirrorings =
+        options.mirrorings.empty() ? std::vector<GameMovementStatus>(std::begin(kMirrorings), std::end(kMirrorings))
+                                   : options.mirrorings;
+    for (size_t a = 0; a < seeds.size(); ++a)
+      for (GameMovementStatus m : mirrorings) {
+        CaseReport c;
+        c.where = {m, seeds[a], static_cast<int>(a)};
+        r.cases.push_back(c);
+      }
+  }
+  // To prove a stage, its own demo comes first, mirrored for each case.
+  if (options.prove) {
+    std::vector<Job> demos;
+    std::vector<std::pair<size_t, size_t>> owner;
+    for (size_t i = 0; i < reports.size(); ++i)
+      for (size_t c = 0; c < reports[i].cases.size() && !reports[i].demo.empty(); ++c) {
+        std::vector<Aim> series;
+        for (const Aim& a : reports[i].demo) series.push_back(Mirrored(a, reports[i].cases[c].where.mirroring));
+        demos.push_back({reports[i].position, reports[i].cases[c].where, series});
+        owner.push_back({i, c});
+      }
+    const std::vector<JobResult> played = RunJobs(demos, options);
+    for (size_t k = 0; k < played.size(); ++k) {
+      StageReport& r = reports[owner[k].first];
+      CaseReport& cr = r.cases[owner[k].second];
+      ++r.shots;
+      if (played[k].goalTry == 0) continue;
+      cr.fewestTries = played[k].goalTry;
+      cr.bestSeries.assign(demos[k].series.begin(), demos[k].series.begin() + played[k].goalTry);
+      cr.byDemo = true;
+    }
+  }
+
+  // First tries: every aim in every case (not yet proven).
   std::vector<Job> jobs;
   std::vector<std::vector<Aim>> aimsOf(reports.size());
   for (size_t i = 0; i < reports.size(); ++i) {
     StageReport& r = reports[i];
     aimsOf[i] = options.aims.empty() ? AimsFor(r.sectorSize, options.coarse) : options.aims;
-    const std::vector<uint32_t>& seeds = seedsOf[i];
-    r.arrangements = seeds.size();
-    for (size_t a = 0; a < seeds.size(); ++a)
-      for (GameMovementStatus m : kMirrorings) {
-        CaseReport c;
-        c.where = {m, seeds[a], static_cast<int>(a)};
-        r.cases.push_back(c);
+    for (const CaseReport& c : r.cases)
+      if (!c.byDemo)
         for (const Aim& aim : aimsOf[i]) jobs.push_back({r.position, c.where, {aim}});
-      }
   }
   const std::vector<JobResult> first = RunJobs(jobs, options);
   // Per case, the aims that missed (and stopped): the starts of longer series.
@@ -430,6 +496,7 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
   for (size_t i = 0, k = 0; i < reports.size(); ++i)
     for (size_t c = 0; c < reports[i].cases.size(); ++c) {
       CaseReport& cr = reports[i].cases[c];
+      if (cr.byDemo) continue;
       for (const Aim& aim : aimsOf[i]) {
         const JobResult& res = first[k++];
         ++cr.aimsTried;
@@ -495,9 +562,13 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
     (void)step;
     for (const CaseReport& c : r.cases) {
       char line[160];
-      std::snprintf(line, sizeof line, "   %s, arrangement %d: %zu of %zu aims score first (%.1f%%), fewest tries %d",
-                    MirroringName(c.where.mirroring).c_str(), c.where.arrangement + 1, c.firstTry.size(), c.aimsTried,
-                    100 * c.Share(), c.fewestTries);
+      if (c.byDemo)
+        std::snprintf(line, sizeof line, "   %s, arrangement %d: won by the demo in %d %s", MirroringName(c.where.mirroring).c_str(),
+                      c.where.arrangement + 1, c.fewestTries, c.fewestTries == 1 ? "try" : "tries");
+      else
+        std::snprintf(line, sizeof line, "   %s, arrangement %d: %zu of %zu aims score first (%.1f%%), fewest tries %d",
+                      MirroringName(c.where.mirroring).c_str(), c.where.arrangement + 1, c.firstTry.size(), c.aimsTried,
+                      100 * c.Share(), c.fewestTries);
       out << line;
       if (c.neverStopped) out << ", " << c.neverStopped << " shots never stopped";
       out << "\n";
@@ -510,8 +581,13 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
     }
     if (r.cases.empty()) failures.push_back(r.name + ": not in the stage list");
     char tail[160];
-    std::snprintf(tail, sizeof tail, "   difficulty: %.1f%% of aims score on the first try; fewest tries that win: %d\n",
-                  100 * r.Difficulty(), r.FewestTries());
+    const bool allByDemo = std::all_of(r.cases.begin(), r.cases.end(), [](const CaseReport& c) { return c.byDemo; });
+    if (allByDemo && !r.cases.empty())
+      std::snprintf(tail, sizeof tail, "   won by its demo in every case, in at most %d %s\n", r.FewestTries(),
+                    r.FewestTries() == 1 ? "try" : "tries");
+    else
+      std::snprintf(tail, sizeof tail, "   difficulty: %.1f%% of aims score on the first try; fewest tries that win: %d\n",
+                    100 * r.Difficulty(), r.FewestTries());
     out << tail;
   }
   if (failures.empty()) {
@@ -564,18 +640,19 @@ bool WriteDemo(std::ostream& out, const StageReport& report, const SolverOptions
       std::filesystem::remove_all(dataDir);
       return false;
     }
-    const double release = std::max(0.2, kReleaseAfterSeconds - startDelay);
+    const double release = std::round(std::max(0.2, kReleaseAfterSeconds - startDelay) * 100) / 100;
     for (size_t k = 0; k < plain->bestSeries.size(); ++k) {
       const engine::Vec2 drag = DragOf(plain->bestSeries[k]);
-      auto round = [](float v) { return std::round(v * 1e5f) / 1e5f; };
-      engine::Json marker = engine::Json::array();
-      const engine::Json point = engine::Json::array({round(drag.x), round(drag.y)});
-      marker.push_back({{"Time", 0.1}, {"Method", "OnPointerDragEvent"}, {"Argument", point}});
-      marker.push_back({{"Time", release}, {"Method", "OnPointerUpEvent"}, {"Argument", point}});
-      engine::Json timeline = {{"type", "TimelineAsset"},
-                               {"Tracks", engine::Json::array({{{"Name", "Puck"}, {"Kind", "Signal"}, {"Markers", marker}}})}};
+      char point[64], text[512];
+      std::snprintf(point, sizeof point, "[%.4f, %.4f]", drag.x, drag.y);
+      // The drag shows the path first; the release at the moment the solver played it.
+      std::snprintf(text, sizeof text,
+                    "{\n  \"type\": \"TimelineAsset\",\n  \"Tracks\": [\n    {\"Name\": \"Puck\", \"Kind\": \"Signal\", \"Markers\": [\n"
+                    "      {\"Time\": 0.1, \"Method\": \"OnPointerDragEvent\", \"Argument\": %s},\n"
+                    "      {\"Time\": %g, \"Method\": \"OnPointerUpEvent\", \"Argument\": %s}]}\n  ]\n}\n",
+                    point, release, point);
       std::ofstream file(files[k]);
-      file << timeline.dump(2) << "\n";
+      file << text;
       out << report.name << ": wrote " << files[k].filename().string() << " (" << SeriesText({plain->bestSeries[k]})
           << ")\n";
     }
@@ -644,21 +721,31 @@ int RunSolveStage(const std::vector<std::string>& args, std::ostream& out, std::
     if (a == "--all") all = true;
     else if (a == "--coarse") options.coarse = true;
     else if (a == "--write-demo") writeDemo = true;
-    else if (a == "--threads" || a == "--plot" || a == "--max-tries") {
+    else if (a == "--prove") options.prove = true;
+    else if (a == "--threads" || a == "--plot" || a == "--max-tries" || a == "--mirroring") {
       const std::string* v = value();
       if (!v) {
         err << "solve-stage: " << a << " needs a value\n";
         return 2;
       }
       if (a == "--plot") plot = *v;
+      else if (a == "--mirroring") {
+        const auto m = engine::ParseEnum<GameMovementStatus>(*v);
+        if (!m) {
+          err << "solve-stage: --mirroring is HorNoVerNo, HorYesVerNo, HorNoVerYes or HorYesVerYes\n";
+          return 2;
+        }
+        options.mirrorings.push_back(*m);
+      }
       else if (a == "--threads") options.threads = std::atoi(v->c_str());
       else options.maxTries = std::max(1, std::atoi(v->c_str()));
     } else if (!a.empty() && std::all_of(a.begin(), a.end(), ::isdigit) && std::atoi(a.c_str()) >= 1) {
       positions.push_back(static_cast<size_t>(std::atoi(a.c_str()) - 1));
     } else {
       err << "solve-stage: unknown argument '" << a << "'\n"
-          << "usage: ricochet-rink solve-stage N... | --all [--coarse] [--threads N] [--max-tries N]\n"
-          << "                   [--write-demo] [--plot FILE.png]   (N: position in the stage list, from 1)\n";
+          << "usage: ricochet-rink solve-stage N... | --all [--coarse] [--prove] [--threads N] [--max-tries N]\n"
+          << "                   [--mirroring M] [--write-demo] [--plot FILE.png]\n"
+          << "       (N: position in the stage list, from 1)\n";
       return 2;
     }
   }

@@ -30,6 +30,10 @@ struct SolverOptions {
   int arrangementDraws = 0;        // seeds drawn for a stage with random pieces; 0: by the grid
   double shotLimitSeconds = 30;    // game time a shot may run before it counts as never stopping
   std::vector<Aim> aims;           // first-try aims to play; empty: the grid for the stage's puck
+  // Only whether each case can be won: the stage's demo, mirrored for the case, is tried first,
+  // and the grid only where it does not score (no difficulty then).
+  bool prove = false;
+  std::vector<GameMovementStatus> mirrorings;  // the mirrorings to play; empty: all four
 };
 
 // One stage in one mirroring and one arrangement of its random pieces.
@@ -46,6 +50,7 @@ struct CaseReport {
   int fewestTries = 0;         // 0: no winning series found
   std::vector<Aim> bestSeries; // one series of that length
   size_t neverStopped = 0;     // shots cut at the time limit
+  bool byDemo = false;         // proven by the stage's own demo, mirrored
   double Share() const { return aimsTried ? double(firstTry.size()) / double(aimsTried) : 0; }
 };
 
@@ -58,6 +63,7 @@ struct StageReport {
   size_t arrangementDraws = 1;
   std::vector<CaseReport> cases;
   size_t shots = 0;
+  std::vector<Aim> demo;  // the demo's shots, one a try, as the stage has them
   bool Solvable() const;
   int FewestTries() const;  // the most any case needs; 0 when one cannot be won
   double Difficulty() const;  // mean share of first-try aims that score
@@ -65,6 +71,8 @@ struct StageReport {
 
 // The aims a person can make with a puck of this sector size (1: free aim).
 std::vector<Aim> AimsFor(float sectorSize, bool coarse);
+// The same drag in a mirrored stage.
+Aim Mirrored(Aim aim, GameMovementStatus mirroring);
 // Kinds of obstacle in the order stages introduce them; a stage's newest is the latest it has.
 const std::vector<std::string>& ObstacleKinds();
 std::string NewestKind(const engine::Node& stageTemplate);
