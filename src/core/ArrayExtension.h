@@ -92,6 +92,13 @@ class ArrayExtension {
     }
   }
 
+  // Starts every list's generator over, seeded from `seed` (0: the default seed), so a tool that
+  // replays a stage gets the same draws whatever ran before on its thread.
+  static void Reseed(uint32_t seed) {
+    arRandoms.clear();
+    baseSeed = seed;
+  }
+
   // For tests: how many list contents have a generator so far.
   static size_t GeneratorCountForTests() { return arRandoms.size(); }
 
@@ -101,11 +108,15 @@ class ArrayExtension {
     if (count == 0) return T{};
     std::string text;
     for (size_t i = 0; i < count; ++i) text += array_detail::TextOf(values[i]);
-    std::mt19937& generator = arRandoms[array_detail::Hash(text)];  // default seed when new
+    const uint32_t hash = array_detail::Hash(text);
+    auto [it, isNew] = arRandoms.try_emplace(hash);  // default seed when new
+    if (isNew && baseSeed) it->second.seed(baseSeed * 2654435761u ^ hash);
+    std::mt19937& generator = it->second;
     return values[std::uniform_int_distribution<size_t>(0, count - 1)(generator)];
   }
 
   static inline thread_local std::unordered_map<uint32_t, std::mt19937> arRandoms;
+  static inline thread_local uint32_t baseSeed = 0;
 };
 
 }  // namespace rr

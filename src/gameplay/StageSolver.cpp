@@ -21,6 +21,7 @@
 #include "Application.h"
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
+#include "core/ArrayExtension.h"
 #include "core/SharedRandom.h"
 #include "engine/animation/PlayableDirector.h"
 #include "engine/core/Reflection.h"
@@ -59,7 +60,16 @@ bool HasKind(const engine::Node& root, std::string_view typeName) {
 }
 
 bool HasRandomPieces(const engine::Node& stage) {
-  return HasKind(stage, "RandomObject") || HasKind(stage, "RandomRotation");
+  return HasKind(stage, "RandomObject") || HasKind(stage, "RandomRotation") || HasKind(stage, "RandomPosition");
+}
+
+// The stick the puck makes sweeps the aim by itself (a puck driver).
+bool HasSweptStick(const Puck& puck) {
+  const engine::Node* stick = puck.JoystickTemplate.Get();
+  if (!stick) return false;
+  for (const engine::Component* c : stick->GetComponentsInChildren<engine::Component>(true))
+    if (dynamic_cast<const IPuckDriver*>(c)) return true;
+  return false;
 }
 
 engine::Vec2 DragOf(const Aim& aim) {
@@ -76,6 +86,7 @@ struct Job {
 
 struct JobResult {
   int goalTry = 0;  // 0: no goal
+  std::vector<Aim> played;  // the drags released, one a try (a swept stick's where it stood)
   bool neverStopped = false;
   std::string arrangement;  // what the random pieces drew
 };
@@ -111,6 +122,7 @@ class Runner {
     Game::ForcedMovementStatus = job.where.mirroring;
     gm->GoToState(AppState::Game, true, static_cast<int>(job.stage));
     SharedRandom::Seed(job.where.seed);
+    ArrayExtension::Reseed(job.where.seed);
     world.Frame(step);  // the scene load, which creates the stage
     auto* attack = dynamic_cast<Attack*>(Game::InstanceIfAny());
     if (!attack) return result;
@@ -137,11 +149,20 @@ class Runner {
         sinceTry = 0;
         released = false;
       }
-      if (!released && sinceTry >= releaseSteps) {
-        if (currentTry > static_cast<int>(job.series.size())) break;
+      if (!released && currentTry > static_cast<int>(job.series.size()) && sinceTry >= releaseSteps) break;
+      if (!released && currentTry <= static_cast<int>(job.series.size()) &&
+          sinceTry >= releaseSteps + std::lround(job.series[currentTry - 1].delay / step)) {
         Puck* puck = game->CurrentPuck();
         if (!puck) break;
-        puck->OnPointerUpEvent(DragOf(job.series[currentTry - 1]));
+        const Aim& aim = job.series[currentTry - 1];
+        if (SweptStick(*puck)) {
+          // Let go of the sweeping stick: the shot goes where the sweep stands.
+          result.played.push_back({std::fmod(puck->JoystickDegrees + 720.f, 360.f), 1, aim.delay});
+          puck->PointerUp();
+        } else {
+          result.played.push_back(aim);
+          puck->OnPointerUpEvent(DragOf(aim));
+        }
         released = true;
         sinceShot = 0;
       }
@@ -159,6 +180,14 @@ class Runner {
   }
 
  private:
+  static bool SweptStick(const Puck& puck) {
+    const engine::Node* stick = puck.JoystickObject();
+    if (!stick) return false;
+    for (const engine::Component* c : stick->GetComponentsInChildren<engine::Component>(true))
+      if (dynamic_cast<const IPuckDriver*>(c)) return true;
+    return false;
+  }
+
   // Where the solid pieces of the stage stand, as text: equal for equal arrangements.
   static std::string Arrangement(const engine::Node& stage) {
     std::string key;
@@ -338,6 +367,14 @@ double StageReport::Difficulty() const {
   return sum / static_cast<double>(cases.size());
 }
 
+std::vector<Aim> MomentsFor(bool coarse) {
+  // Four seconds cover a whole sweep of any stick the stages use.
+  std::vector<Aim> moments;
+  const float step = coarse ? 0.06f : 0.02f;
+  for (int k = 0; k * step < 4.f; ++k) moments.push_back({0, 1, std::round(k * step * 100) / 100});
+  return moments;
+}
+
 std::vector<Aim> AimsFor(float sectorSize, bool coarse) {
   std::vector<Aim> aims;
   if (sectorSize != 1.f && sectorSize > 0) {
@@ -369,24 +406,27 @@ const std::vector<std::string>& ObstacleKinds() {
 std::string NewestKind(const engine::Node& stage) {
   // Component kinds that mark each obstacle kind (the goal and the boards are every stage's).
   static const std::vector<std::pair<std::string, std::vector<std::string>>> marks = {
-      {"random", {"RandomObject", "RandomRotation"}},
+      {"stop zone", {"StopZone"}},       {"ice hole", {"IceHole"}},
+      {"glass", {"Glass"}},              {"pin", {"Pin"}},
+      {"semaphore", {"Semafor"}},        {"teleport", {"Teleport"}},
+      {"iron gate", {"IronGate"}},       {"spinner", {"Spinner", "SectorSpinner"}},
       {"mover", {"MovingByTrajectory", "Rotation"}},
-      {"spinner", {"Spinner"}},
-      {"joystick", {"RandomAngleJoystick", "JoystickObstacle"}},
-      {"iron gate", {"IronGate", "Gate"}},
-      {"teleport", {"Teleport"}},
-      {"semaphore", {"Semafor"}},
-      {"pin", {"Pin"}},
-      {"glass", {"Glass"}},
-      {"ice hole", {"IceHole"}},
-      {"stop zone", {"StopZone"}},
-  };
+      {"random", {"RandomObject", "RandomRotation", "RandomPosition"}}};
+  std::set<std::string> present;
   for (const auto& [kind, types] : marks)
     for (const std::string& type : types)
-      if (HasKind(stage, type)) return kind;
+      if (HasKind(stage, type)) present.insert(kind);
+  // The stick is the puck's: a stage that hands out a special one names another puck.
+  const Game* game = stage.GetComponent<Game>();
+  const Puck* puck = game ? game->PuckTemplate.Get() : nullptr;
+  const engine::Node* stick = puck ? puck->JoystickTemplate.Get() : nullptr;
+  if (stick && (HasKind(*stick, "RandomAngleJoystick") || HasKind(*stick, "JoystickWithCover"))) present.insert("joystick");
   // More figures than the shooter and the goalkeeper stand in the way.
   const engine::Node* objects = stage.FindChild("Objects");
-  if (objects && objects->GetComponentsInChildren<Player>(true).size() > 2) return "figure";
+  if (objects && objects->GetComponentsInChildren<Player>(true).size() > 2) present.insert("figure");
+  const auto& kinds = ObstacleKinds();
+  for (auto it = kinds.rbegin(); it != kinds.rend(); ++it)
+    if (present.count(*it)) return *it;
   return "rink";
 }
 
@@ -410,7 +450,10 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
       if (templ) {
         r.newestKind = NewestKind(*templ);
         if (const Game* game = templ->GetComponent<Game>())
-          if (const Puck* puck = game->PuckTemplate.Get()) r.sectorSize = puck->SectorSize;
+          if (const Puck* puck = game->PuckTemplate.Get()) {
+            r.sectorSize = puck->SectorSize;
+            r.sweptAim = HasSweptStick(*puck);
+          }
         r.demo = DemoShots(*templ);
         r.arrangementDraws = HasRandomPieces(*templ)
                                  ? static_cast<size_t>(options.arrangementDraws > 0 ? options.arrangementDraws
@@ -462,7 +505,7 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
     std::vector<Job> demos;
     std::vector<std::pair<size_t, size_t>> owner;
     for (size_t i = 0; i < reports.size(); ++i)
-      for (size_t c = 0; c < reports[i].cases.size() && !reports[i].demo.empty(); ++c) {
+      for (size_t c = 0; c < reports[i].cases.size() && !reports[i].demo.empty() && !reports[i].sweptAim; ++c) {
         std::vector<Aim> series;
         for (const Aim& a : reports[i].demo) series.push_back(Mirrored(a, reports[i].cases[c].where.mirroring));
         demos.push_back({reports[i].position, reports[i].cases[c].where, series});
@@ -485,7 +528,9 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
   std::vector<std::vector<Aim>> aimsOf(reports.size());
   for (size_t i = 0; i < reports.size(); ++i) {
     StageReport& r = reports[i];
-    aimsOf[i] = options.aims.empty() ? AimsFor(r.sectorSize, options.coarse) : options.aims;
+    aimsOf[i] = !options.aims.empty() ? options.aims
+                : r.sweptAim      ? MomentsFor(options.coarse)
+                                  : AimsFor(r.sectorSize, options.coarse);
     for (const CaseReport& c : r.cases)
       if (!c.byDemo)
         for (const Aim& aim : aimsOf[i]) jobs.push_back({r.position, c.where, {aim}});
@@ -501,7 +546,7 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
         const JobResult& res = first[k++];
         ++cr.aimsTried;
         ++reports[i].shots;
-        if (res.goalTry == 1) cr.firstTry.push_back(aim);
+        if (res.goalTry == 1) cr.firstTry.push_back(res.played.empty() ? aim : res.played.front());
         else if (res.neverStopped) ++cr.neverStopped;
         else missed[{i, c}].push_back({aim});
       }
@@ -521,7 +566,9 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
       for (size_t c = 0; c < reports[i].cases.size(); ++c) {
         const CaseReport& cr = reports[i].cases[c];
         if (cr.fewestTries) continue;
-        const std::vector<Aim> next = options.aims.empty() ? AimsFor(reports[i].sectorSize, true) : options.aims;
+        const std::vector<Aim> next = !options.aims.empty() ? options.aims
+                                      : reports[i].sweptAim ? MomentsFor(true)
+                                                            : AimsFor(reports[i].sectorSize, true);
         for (const std::vector<Aim>& start : Spread(missed[{i, c}], prefixes))
           for (const Aim& aim : next) {
             std::vector<Aim> s = start;
@@ -539,7 +586,7 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
       ++reports[owner[k].first].shots;
       if (results[k].goalTry == depth && !cr.fewestTries) {
         cr.fewestTries = depth;
-        cr.bestSeries = series[k];
+        cr.bestSeries = results[k].played;
       } else if (results[k].goalTry == 0 && !results[k].neverStopped) {
         stillMissed[owner[k]].push_back(series[k]);
       }
@@ -642,15 +689,29 @@ bool WriteDemo(std::ostream& out, const StageReport& report, const SolverOptions
     }
     const double release = std::round(std::max(0.2, kReleaseAfterSeconds - startDelay) * 100) / 100;
     for (size_t k = 0; k < plain->bestSeries.size(); ++k) {
-      const engine::Vec2 drag = DragOf(plain->bestSeries[k]);
-      char point[64], text[512];
-      std::snprintf(point, sizeof point, "[%.4f, %.4f]", drag.x, drag.y);
-      // The drag shows the path first; the release at the moment the solver played it.
-      std::snprintf(text, sizeof text,
-                    "{\n  \"type\": \"TimelineAsset\",\n  \"Tracks\": [\n    {\"Name\": \"Puck\", \"Kind\": \"Signal\", \"Markers\": [\n"
-                    "      {\"Time\": 0.1, \"Method\": \"OnPointerDragEvent\", \"Argument\": %s},\n"
-                    "      {\"Time\": %g, \"Method\": \"OnPointerUpEvent\", \"Argument\": %s}]}\n  ]\n}\n",
-                    point, release, point);
+      const Aim& aim = plain->bestSeries[k];
+      const engine::Vec2 drag = DragOf(aim);
+      const double at = std::round((release + aim.delay) * 100) / 100;
+      char text[640];
+      if (aim.strength >= 1.f) {
+        // A full pull: the automatic aim shows the path from the start, the release lets go.
+        const float degrees = aim.degrees == 0 ? 360.f : aim.degrees;
+        std::snprintf(text, sizeof text,
+                      "{\n  \"type\": \"TimelineAsset\",\n  \"Tracks\": [\n    {\"Name\": \"Puck\", \"Kind\": \"Signal\", \"Markers\": [\n"
+                      "      {\"Time\": 0, \"Method\": \"SetJoystickDegrees\", \"Argument\": %g},\n"
+                      "      {\"Time\": 0.2, \"Method\": \"Backswing\"},\n"
+                      "      {\"Time\": %g, \"Method\": \"PointerUp\"}]}\n  ]\n}\n",
+                      std::round(degrees * 1000) / 1000, at);
+      } else {
+        // A shorter pull: dragged once (the path shows), then let go at the same point.
+        char point[64];
+        std::snprintf(point, sizeof point, "[%.4f, %.4f]", drag.x, drag.y);
+        std::snprintf(text, sizeof text,
+                      "{\n  \"type\": \"TimelineAsset\",\n  \"Tracks\": [\n    {\"Name\": \"Puck\", \"Kind\": \"Signal\", \"Markers\": [\n"
+                      "      {\"Time\": 0.1, \"Method\": \"OnPointerDragEvent\", \"Argument\": %s},\n"
+                      "      {\"Time\": %g, \"Method\": \"OnPointerUpEvent\", \"Argument\": %s}]}\n  ]\n}\n",
+                      point, at, point);
+      }
       std::ofstream file(files[k]);
       file << text;
       out << report.name << ": wrote " << files[k].filename().string() << " (" << SeriesText({plain->bestSeries[k]})

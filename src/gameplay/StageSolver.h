@@ -16,9 +16,12 @@
 namespace rr {
 
 // A drag of the joystick: its direction in degrees (the puck goes the other way) and length 0..1.
+// With a stick that sweeps the aim by itself, only the moment counts: `delay` is how long after
+// the usual release the player lets go, and the direction is where the sweep then stood.
 struct Aim {
   float degrees = 0;
   float strength = 1;
+  float delay = 0;  // seconds after the usual release
   bool operator==(const Aim&) const = default;
 };
 
@@ -59,6 +62,7 @@ struct StageReport {
   std::string name;
   std::string newestKind;  // the latest kind of obstacle it has, in the order they are introduced
   float sectorSize = 1;
+  bool sweptAim = false;  // the puck's stick sweeps the aim: the aims are release moments
   size_t arrangements = 1;
   size_t arrangementDraws = 1;
   std::vector<CaseReport> cases;
@@ -71,6 +75,8 @@ struct StageReport {
 
 // The aims a person can make with a puck of this sector size (1: free aim).
 std::vector<Aim> AimsFor(float sectorSize, bool coarse);
+// The release moments a person can pick on a stick that sweeps the aim by itself.
+std::vector<Aim> MomentsFor(bool coarse);
 // The same drag in a mirrored stage.
 Aim Mirrored(Aim aim, GameMovementStatus mirroring);
 // Kinds of obstacle in the order stages introduce them; a stage's newest is the latest it has.

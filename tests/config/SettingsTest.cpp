@@ -37,7 +37,7 @@ TEST_F(SettingsTest, RecordsLoadOnceFromTheContentAndAreShared) {
 
   DataLists* lists = DataLists::GetSettings();
   ASSERT_NE(lists, nullptr);
-  ASSERT_EQ(lists->AttackStages.size(), 3u);
+  ASSERT_GE(lists->AttackStages.size(), 3u);
   ASSERT_TRUE(lists->AttackStages[2]);
   EXPECT_EQ(Game::GetStageIndex(lists->AttackStages[2]->Name()), 3);
   ASSERT_FALSE(lists->LegendaryGames.empty());

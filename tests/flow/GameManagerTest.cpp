@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "config/DataLists.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -103,10 +105,11 @@ TEST_F(GameManagerTest, RepeatRecordsStageStartLogsTheRepeatAndDoesNotCount) {
 }
 
 TEST_F(GameManagerTest, NextStageAdvancesAndWrapsIntoTheNextCycle) {
-  PlayStage(1);
+  const int last = static_cast<int>(DataLists::GetSettings()->AttackStages.size()) - 1;
+  PlayStage(last - 1);
   gm->GoToState(AppState::StageStartNext, true, 0);
   Run(0.1);
-  EXPECT_EQ(gm->GetStage(), 2);
+  EXPECT_EQ(gm->GetStage(), last);
   EXPECT_EQ(gm->GetNewGameType(), NewGameType::NewGame);
   gm->GoToState(AppState::StageStartNext, true, 0);
   Run(0.1);

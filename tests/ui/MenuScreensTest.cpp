@@ -2,6 +2,8 @@
 // start to a stage; the remote link button; the stage blocks filled from the stage list.
 #include <gtest/gtest.h>
 
+#include "config/DataLists.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -81,7 +83,11 @@ TEST_F(MenuScreensTest, AFreshStartReachesEveryStageThroughTheMenusAndComesBack)
     Press("GameModes/Canvas/Modes/Stages");
     const std::string block = "StageSelection/Canvas/Screen/Stages/Stage " + std::to_string(stage);
     EXPECT_EQ(TextAt(block + "/Number"), std::to_string(stage));
-    EXPECT_FALSE(Find("StageSelection/Canvas/Screen/Stages/Stage 4")->ActiveSelf());  // only three stages ship
+    // Blocks past the last shipped stage stay hidden.
+    const size_t shipped = DataLists::GetSettings()->AttackStages.size();
+    if (engine::Node* past = Find("StageSelection/Canvas/Screen/Stages/Stage " + std::to_string(shipped + 1))) {
+      EXPECT_FALSE(past->ActiveSelf());
+    }
     Press(block);
     Game* game = Game::InstanceIfAny();
     ASSERT_NE(game, nullptr);

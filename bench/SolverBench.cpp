@@ -1,0 +1,64 @@
+// The stage solver on the busiest shipped stage (the one with the most components): one
+// mirroring, every aim of the coarse grid, each shot played from the stage's load through the
+// whole game headless. Run with one thread and with every core: the shots per second of each
+// and their ratio (the speed-up) are the figures; the CPU time is the whole process's.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "Application.h"
+#include "config/DataLists.h"
+#include "engine/core/Log.h"
+#include "gameplay/StageSolver.h"
+#include "gameplay/StageTypes.h"
+
+namespace {
+
+// The position of the stage with the most components in the stage list.
+size_t BusiestStage() {
+  const auto dir = std::filesystem::temp_directory_path() / ("rr-bench-solver-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  size_t best = 0, most = 0;
+  {
+    rr::Application app({{}, dir});
+    if (rr::DataLists* lists = rr::DataLists::GetSettings())
+      for (size_t i = 0; i < lists->AttackStages.size(); ++i)
+        if (engine::Node* stage = lists->AttackStages[i].Get()) {
+          const size_t count = stage->GetComponentsInChildren<engine::Component>(true).size();
+          if (count > most) most = count, best = i;
+        }
+  }
+  std::filesystem::remove_all(dir);
+  return best;
+}
+
+void BM_SolverShots(benchmark::State& state) {
+  engine::Logger::SetEcho(false);
+  rr::RegisterStageTypes();
+  static const size_t stage = BusiestStage();
+  rr::SolverOptions options;
+  options.coarse = true;
+  options.maxTries = 1;
+  options.threads = static_cast<int>(state.range(0));
+  options.mirrorings = {rr::GameMovementStatus::HorYesVerNo};
+  size_t shots = 0;
+  for (auto _ : state) {
+    const auto reports = rr::SolveStages({stage}, options);
+    for (const auto& r : reports) shots += r.shots;
+  }
+  state.counters["shots"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate);
+  state.SetLabel("stage position " + std::to_string(stage + 1));
+}
+
+BENCHMARK(BM_SolverShots)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+}  // namespace
