@@ -42,7 +42,6 @@
 #include "gameplay/SoundOnBang.h"
 #include "ui/MenuTypes.h"
 #include "ui/PuckIcon.h"
-#include "ui/RowLayout.h"
 #include "ui/WorldAnchor.h"
 #include "teams/ShadowColorController.h"
 #include "teams/SkinController.h"
@@ -83,7 +82,6 @@ void RegisterGameTypes() {
   RegisterType<DottedLine>();
   RegisterType<SoundOnBang>();
   RegisterType<PuckIcon>();
-  RegisterType<RowLayout>();
   RegisterType<WorldAnchor>();
   RegisterType<FastForward>();
   RegisterType<JoystickWithCover>();

@@ -137,7 +137,8 @@ struct FieldCodec<Ref<T>> {
   static void Read(Ref<T>& v, const Json& j, LoadContext& ctx, const std::string& p) {
     if (j.is_null()) { v.Reset(); return; }
     if (!j.is_string() && !j.is_object()) detail::Expect(ctx, p, "a reference");
-    ctx.Defer([&v, j, &ctx, p] { v = Ref<T>(dynamic_cast<T*>(ctx.Resolve(j, p, T::StaticType()))); });
+    Node* base = ctx.Base();
+    ctx.Defer([&v, j, &ctx, p, base] { v = Ref<T>(dynamic_cast<T*>(ctx.Resolve(j, p, T::StaticType(), base))); });
   }
   static Json Write(const Ref<T>& v) {
     T* t = v.Get();

@@ -18,7 +18,28 @@ void LoadContext::RunDeferred() {
   deferred_.clear();
 }
 
-Object* LoadContext::Resolve(const Json& ref, const std::string& pointer, const TypeInfo& wanted) {
+namespace {
+
+bool IsRelative(const std::string& path) { return path == "." || path == ".." || path.starts_with("./") || path.starts_with("../"); }
+
+// Walks "./A/B", "../A", ".." from `base`; nullptr when a step finds nothing.
+Node* FindRelative(Node* base, const std::string& path) {
+  Node* at = base;
+  size_t start = 0;
+  while (at && start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (step == "..") at = at->Parent();
+    else if (step != "." && !step.empty()) at = at->FindChild(step);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return at;
+}
+
+}  // namespace
+
+Object* LoadContext::Resolve(const Json& ref, const std::string& pointer, const TypeInfo& wanted, Node* base) {
   std::string nodePath, assetPath, componentName;
   if (ref.is_string()) {
     nodePath = ref.get<std::string>();
@@ -44,6 +65,10 @@ Object* LoadContext::Resolve(const Json& ref, const std::string& pointer, const 
       if (!inner) Fail(pointer, "asset '" + assetPath + "' has no node '" + nodePath + "'");
       found = inner;
     }
+  } else if (IsRelative(nodePath)) {
+    if (!base) Fail(pointer, "a relative path '" + nodePath + "' needs a node to start from");
+    found = FindRelative(base, nodePath);
+    if (!found) Fail(pointer, "no node at '" + nodePath + "' from '" + base->Path() + "'");
   } else {
     size_t slash = nodePath.find('/');
     std::string rootName = nodePath.substr(0, slash);
@@ -155,6 +180,7 @@ void ReadComponent(Node& node, const Json& j, const std::string& p, LoadContext&
   auto obj = type->create();
   auto* raw = static_cast<Component*>(obj.release());
   Component* c = node.AddComponentObject(std::unique_ptr<Component>(raw));
+  LoadContext::BaseScope scope(ctx, &node);
   if (auto it = j.find("enabled"); it != j.end()) {
     bool enabled = true;
     FieldCodec<bool>::Read(enabled, *it, ctx, p + "/enabled");
@@ -175,6 +201,7 @@ void ApplyOverride(Node& instance, const Json& o, const std::string& p, LoadCont
       ctx.Fail(p + "/" + k, "unknown override key '" + k + "'");
   }
   ReadTransform(*target, o, p, ctx);
+  LoadContext::BaseScope scope(ctx, target);
   if (auto it = o.find("component"); it != o.end()) {
     std::string typeName = it->is_string() ? it->get<std::string>() : "";
     const TypeInfo* type = TypeRegistry::Find(typeName);

@@ -29,14 +29,32 @@ class LoadContext {
   void AddRoot(Node* root) { roots_.push_back(root); }
 
   // Resolves {"node": "Root/Child"}, {"asset": "Prefabs/X", "node": "Child"} and an optional
-  // "component": "Type" to an object of the wanted type. A plain string is a node path.
-  Object* Resolve(const nlohmann::json& ref, const std::string& pointer, const TypeInfo& wanted);
+  // "component": "Type" to an object of the wanted type. A plain string is a node path. A node
+  // path starting with "." or ".." counts from `base` ("." itself, ".." its parent, "../Back" a
+  // sibling), so a screen's buttons name their screen the same wherever it is placed.
+  Object* Resolve(const nlohmann::json& ref, const std::string& pointer, const TypeInfo& wanted,
+                  Node* base = nullptr);
+
+  // The node whose component (or override) is being read: where relative paths start.
+  Node* Base() const { return base_; }
+  class BaseScope {
+   public:
+    BaseScope(LoadContext& ctx, Node* base) : ctx_(ctx), saved_(ctx.base_) { ctx.base_ = base; }
+    ~BaseScope() { ctx_.base_ = saved_; }
+    BaseScope(const BaseScope&) = delete;
+    BaseScope& operator=(const BaseScope&) = delete;
+
+   private:
+    LoadContext& ctx_;
+    Node* saved_;
+  };
 
  private:
   Resources* resources_;
   std::string file_;
   std::vector<Node*> roots_;
   std::vector<std::function<void()>> deferred_;
+  Node* base_ = nullptr;
 };
 
 // Reading content JSON.

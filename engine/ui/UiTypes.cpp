@@ -2,10 +2,12 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLine.h"
 
 namespace engine {
 
@@ -16,6 +18,8 @@ void RegisterUiTypes() {
   RegisterType<Text>();
   RegisterType<Button>();
   RegisterType<Joystick>();
+  RegisterType<GridLayout>();
+  RegisterType<UiLine>();
 }
 
 }  // namespace engine

@@ -34,8 +34,8 @@ class ScreenDialog : public engine::Component {
   void Show();
   void PlayTimeline();
 
- private:
-  // The delay runs on the controller, so it outlives this dialog's scene.
+  // What the screens' buttons do after BUTTON_DELAY; the delay runs on the controller, so it
+  // outlives the scene of the button.
   static void GoToStateAfterDelay(AppState state);
 };
 

@@ -19,6 +19,12 @@ engine::Vec2 WorldAnchor::CanvasPointOf(const engine::Camera& camera, engine::Ve
   return canvas.ToCanvas(screen, reference);
 }
 
+engine::Vec2 WorldAnchor::WorldPointOf(const engine::Camera& camera, engine::Vec2 canvasPoint) {
+  const engine::Viewport reference;
+  const engine::Canvas canvas;
+  return camera.ScreenToWorld(canvas.ToScreen(canvasPoint, reference), reference);
+}
+
 void WorldAnchor::Awake() {
   // Out of sight until placed: a copy made during a frame is drawn before it first runs.
   if (auto* rect = GetComponent<engine::RectTransform>()) {

@@ -21,6 +21,8 @@ class WorldAnchor : public engine::Component {
 
   // Canvas point of a world point seen through a camera (canvas units, y up).
   static engine::Vec2 CanvasPointOf(const engine::Camera& camera, engine::Vec3 world);
+  // And back: the point of the plane of play under a canvas point.
+  static engine::Vec2 WorldPointOf(const engine::Camera& camera, engine::Vec2 canvasPoint);
 
   void Awake() override;
   void Start() override;

@@ -178,9 +178,9 @@ TEST(ContentTest, ScenesLoadWithPrefabsOverridesAndReferences) {
   auto* pairProbe = pair->GetComponent<Probe>();
   EXPECT_EQ(pairProbe->Target.Get(), pair->FindChild("Left"));  // remapped into the instance
   auto* right = pair->FindChild("Right")->GetComponent<Probe>();
-  EXPECT_EQ(pairProbe->Partner.Get(), right);
+  EXPECT_EQ(pairProbe->Partner.Get(), right);  // "./Right" inside the template
   EXPECT_EQ(right->Count, 7);
-  EXPECT_EQ(right->Target.Get(), level->FindChild("Marker"));
+  EXPECT_EQ(right->Target.Get(), level->FindChild("Marker"));  // "../../Marker" from the overridden node
   auto* levelProbe = level->GetComponent<Probe>();
   EXPECT_EQ(levelProbe->Partner.Get(), right);
   ASSERT_EQ(levelProbe->Items.size(), 2u);
@@ -213,6 +213,8 @@ TEST(ContentTest, BrokenFilesNameTheFileAndThePlace) {
       {"Prefabs/WrongValue", {"/components/0/Count", "integer"}},
       {"Prefabs/MissingPrefab", {"Prefabs/MissingPrefab.json", "/children/0/prefab", "Prefabs/Nowhere"}},
       {"Prefabs/BadPath", {"Prefabs/BadPath.json", "/components/0/Target", "BadRef/Ghost"}},
+      {"Prefabs/BadRelativePath", {"Prefabs/BadRelativePath.json", "/children/0/components/0/Target", "../Ghost", "BadRef/Child"}},
+      {"Prefabs/RelativeAboveRoot", {"/components/0/Partner", "'..'", "from 'Top'"}},
   };
   for (auto& c : cases) {
     try {

@@ -18,7 +18,6 @@
 #include "level/DottedLine.h"
 #include "gameplay/SoundOnBang.h"
 #include "ui/PuckIcon.h"
-#include "ui/RowLayout.h"
 #include "ui/WorldAnchor.h"
 
 using namespace rr;
@@ -237,28 +236,6 @@ TEST(DottedLine, BeadsTheLineAtItsSpacingInItsColoursAndOnlyWhileTheLineIsOn) {
       EXPECT_NEAR(s->GetNode()->Position().y, 2.5f, 1e-4);
     }
   }
-}
-
-TEST(RowLayout, ClosesTheRowUpOverHiddenChildren) {
-  engine::World world;
-  engine::Node* row = world.CreateNode("Tryes");
-  std::vector<engine::RectTransform*> slots;
-  for (int i = 0; i < 4; ++i) {
-    auto* rect = world.CreateNode("Puck " + std::to_string(i + 1), row)->AddComponent<engine::RectTransform>();
-    rect->AnchoredPosition = {500, 7};
-    slots.push_back(rect);
-  }
-  row->AddComponent<RowLayout>()->Step = 84;
-  slots[0]->GetNode()->SetActive(false);
-  slots[2]->GetNode()->SetActive(false);
-  world.Frame(0.02f);
-  EXPECT_EQ(slots[1]->AnchoredPosition, (engine::Vec2{0, 7}));
-  EXPECT_EQ(slots[3]->AnchoredPosition, (engine::Vec2{84, 7}));
-  slots[0]->GetNode()->SetActive(true);
-  world.Frame(0.02f);
-  EXPECT_EQ(slots[0]->AnchoredPosition.x, 0);
-  EXPECT_EQ(slots[1]->AnchoredPosition.x, 84);
-  EXPECT_EQ(slots[3]->AnchoredPosition.x, 168);
 }
 
 }  // namespace

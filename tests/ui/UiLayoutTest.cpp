@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/RectTransform.h"
 
 using namespace engine;
@@ -75,6 +79,39 @@ TEST(UiLayout, ViewportFitsNineBySixteenWithWholePixelBars) {
   EXPECT_EQ(FitAspect(720, 1440), (Viewport{0, 80, 720, 1280}));
   EXPECT_EQ(FitAspect(1200, 1600), (Viewport{150, 0, 900, 1600}));
   EXPECT_EQ(FitAspect(1001, 1000), (Viewport{219, 0, 563, 1000}));
+}
+
+TEST(GridLayout, PlacesShownChildrenInRowsAndClosesUpOverHiddenOnes) {
+  struct Case {
+    const char* what;
+    int columns;
+    bool keepHidden;
+    std::vector<Vec2> expected;  // children 0..4; child 1 is hidden
+  };
+  const Case cases[] = {
+      {"one row closes up", 0, false, {{10, 5}, {500, 500}, {94, 5}, {178, 5}, {262, 5}}},
+      {"two columns wrap downwards", 2, false, {{10, 5}, {500, 500}, {94, 5}, {10, -95}, {94, -95}}},
+      {"a hidden child keeps its slot", 2, true, {{10, 5}, {94, 5}, {10, -95}, {94, -95}, {10, -195}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    Node* grid = world.CreateNode("Grid");
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 5; ++i) {
+      cells.push_back(world.CreateNode("Cell " + std::to_string(i), grid)->AddComponent<RectTransform>());
+      cells.back()->AnchoredPosition = {500, 500};
+    }
+    world.CreateNode("No rectangle", grid);  // not a cell
+    cells[1]->GetNode()->SetActive(false);
+    auto* layout = grid->AddComponent<GridLayout>();
+    layout->Origin = {10, 5};
+    layout->Step = {84, 100};
+    layout->Columns = c.columns;
+    layout->KeepHiddenSlots = c.keepHidden;
+    world.Frame(0.02f);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(cells[i]->AnchoredPosition, c.expected[i]) << i;
+  }
 }
 
 }  // namespace

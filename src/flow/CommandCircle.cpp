@@ -1,0 +1,10 @@
+#include "flow/CommandCircle.h"
+
+#include "engine/core/FieldCodec.h"
+#include "gameplay/Player.h"
+
+namespace rr {
+
+void CommandCircle::Reflect(engine::Fields<CommandCircle>& f) { f.Field("Player", &CommandCircle::Player); }
+
+}  // namespace rr

@@ -1,0 +1,46 @@
+#pragma once
+// The tournament bracket: sixteen team slots (slots 2p and 2p + 1 hold pairing p: quarter-finals,
+// semi-finals, the final, the match for third place), the lines joining them, the results, the
+// winners celebrating and the losers despairing, the user's next match blinking. The part of the
+// bracket for third place shows only to a user who lost a semi-final. Drawn once, when the screen
+// starts, from the controller's bracket.
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "teams/Command.h"
+
+namespace rr {
+
+class CommandCircle;
+class PlayoffScore;
+
+class PlayoffsScreen : public engine::Component {
+  RR_OBJECT(PlayoffsScreen, engine::Component)
+
+ public:
+  static void Reflect(engine::Fields<PlayoffsScreen>& f);
+  static constexpr int SLOT_COUNT = 16;
+
+  engine::Ref<engine::Node> LineTemplate;  // a template whose root carries a UiLine
+  std::vector<engine::Ref<engine::Node>> ar3thPlaceObjects;
+
+  void Awake() override;
+  void Start() override;
+  void Back();
+  void Play();
+  void Repeat();
+
+  // Draws a bracket: `pairs` in pairing order, `results` for the first pairings that have one.
+  void DrawBracket(const std::vector<std::pair<Command, Command>>& pairs,
+                   const std::vector<std::pair<int32_t, int32_t>>& results, Command userCommand);
+
+ private:
+  void DrawLines();
+
+  std::vector<engine::Ref<CommandCircle>> arCommandCircles;
+  std::vector<engine::Ref<PlayoffScore>> arPlayoffScores;
+};
+
+}  // namespace rr
