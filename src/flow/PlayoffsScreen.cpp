@@ -99,9 +99,12 @@ void PlayoffsScreen::DrawBracket(const std::vector<std::pair<Command, Command>>&
     }
     if (p < results.size()) {
       const auto [k, v] = results[p];
+      // A label stays hidden, as authored, until its pairing has a result.
       if (p < arPlayoffScores.size() && arPlayoffScores[p])
-        if (auto* label = arPlayoffScores[p]->GetComponent<engine::Text>())
+        if (auto* label = arPlayoffScores[p]->GetComponent<engine::Text>()) {
           label->SetText(std::to_string(k) + ":" + std::to_string(v));
+          label->GetNode()->SetActive(true);
+        }
       Player* winner = v >= k ? secondFigure : firstFigure;
       Player* loser = v >= k ? firstFigure : secondFigure;
       if (winner) winner->VictoryNow();
