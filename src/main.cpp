@@ -32,10 +32,12 @@
 #include "flow/DialogManager.h"
 #include "flow/GameManager.h"
 #include "flow/ScreenDialog.h"
+#include "flow/TournamentMode.h"
 #include "gameplay/FastForward.h"
 #include "gameplay/StageSolver.h"
 #include "gameplay/StageVerifier.h"
 #include "localization/Localization.h"
+#include "ui/BackKey.h"
 
 namespace {
 
@@ -79,7 +81,8 @@ void PrintUsage() {
                "                     [--write-demo] [--plot FILE.png]       prove stages can be won\n"
                "       ricochet-rink screenshot --state STATE --out FILE.png [--size WxH] [--seconds S]\n"
                "                     [--stage N] [--language en|ru] [--pause] [--data-dir DIR]\n"
-               "                     (states Game, StageClear and StageFailed play stage N first)\n"
+               "                     (states Game, StageClear and StageFailed play stage N first;\n"
+               "                      Playoffs shows a tournament the user has taken past its quarter-final)\n"
                "Sizes are 1 to 8192 pixels a side, seconds 0 to 86400, stages counted from 0.\n");
 }
 
@@ -268,6 +271,7 @@ void WireKeys(engine::SdlApp& sdl, engine::World& world) {
     if (key != SDLK_SPACE) return;
     if (auto* fast = world.FindObjectOfType<rr::FastForward>(false)) fast->Engage();
   });
+  sdl.Input().back.Connect([&world] { rr::PressBackKey(world); });
 }
 
 void UnwirePlatform() {
@@ -353,6 +357,13 @@ int RunScreenshot(const Arguments& args) {
   sdl.Attach(app.World());
   app.Boot();
   GoToRequestedState(sdl, app, args.state, args.stage);
+  if (auto* gm = rr::GameManager::InstanceIfAny(); gm && args.state == rr::AppState::Playoffs) {
+    // A tournament under way: the user has won the quarter-final and comes back to the bracket.
+    sdl.Advance(app.World(), 0.1);
+    const int limit = rr::TournamentMode::SeriesLimit();
+    gm->Playoffs().PlayoffCurrentResult = {limit, limit - 1};
+    gm->GoToState(rr::AppState::Playoffs, true, 0);
+  }
   if (auto* gm = rr::GameManager::InstanceIfAny(); gm && args.pause) {
     sdl.Advance(app.World(), 0.1);
     // A first-time player answers the stage's hint before the pause button works.

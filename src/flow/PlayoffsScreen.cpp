@@ -14,6 +14,7 @@
 #include "flow/GameManager.h"
 #include "flow/PlayoffScore.h"
 #include "flow/ScreenDialog.h"
+#include "flow/TournamentMode.h"
 #include "gameplay/Player.h"
 #include "level/Blink.h"
 #include "teams/CommandManager.h"
@@ -48,7 +49,8 @@ void PlayoffsScreen::Start() {
   DrawLines();
   GameManager* gm = GameManager::InstanceIfAny();
   if (!gm) return;
-  DrawBracket(gm->PlayoffArCommandPairs, gm->PlayoffArResults, gm->PlayoffPlayerCommand);
+  const TournamentMode& tournament = gm->Playoffs();
+  DrawBracket(tournament.PlayoffArCommandPairs, tournament.PlayoffArResults, tournament.PlayoffPlayerCommand);
 }
 
 void PlayoffsScreen::Back() {

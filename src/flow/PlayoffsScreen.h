@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/BackHandler.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "teams/Command.h"
@@ -16,7 +17,7 @@ namespace rr {
 class CommandCircle;
 class PlayoffScore;
 
-class PlayoffsScreen : public engine::Component {
+class PlayoffsScreen : public engine::Component, public BackHandler {
   RR_OBJECT(PlayoffsScreen, engine::Component)
 
  public:
@@ -28,7 +29,7 @@ class PlayoffsScreen : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void Back();
+  void Back() override;
   void Play();
   void Repeat();
 

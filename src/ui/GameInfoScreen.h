@@ -1,12 +1,13 @@
 #pragma once
 // The chosen historic match: the user plays for its first or its second team. What it shows
 // of the match is scene content the controller fills.
+#include "core/BackHandler.h"
 #include "engine/core/Component.h"
 #include "flow/AppTypes.h"
 
 namespace rr {
 
-class GameInfoScreen : public engine::Component {
+class GameInfoScreen : public engine::Component, public BackHandler {
   RR_OBJECT(GameInfoScreen, engine::Component)
 
  public:
@@ -14,7 +15,7 @@ class GameInfoScreen : public engine::Component {
 
   void PlayForCommand1();
   void PlayForCommand2();
-  void Back();
+  void Back() override;
 };
 
 }  // namespace rr

@@ -1,12 +1,13 @@
 #pragma once
 // The legendary-game list: the blocks authored under Games are filled from the list of historic
 // matches in order, the ones left over hidden.
+#include "core/BackHandler.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 
 namespace rr {
 
-class GameSelectionScreen : public engine::Component {
+class GameSelectionScreen : public engine::Component, public BackHandler {
   RR_OBJECT(GameSelectionScreen, engine::Component)
 
  public:
@@ -15,7 +16,7 @@ class GameSelectionScreen : public engine::Component {
   engine::Ref<engine::Node> Games;
 
   void Awake() override;
-  void Back();
+  void Back() override;
 };
 
 }  // namespace rr

@@ -1,12 +1,13 @@
 #pragma once
 // The stage list: the blocks authored in the scene are filled from the stage list in order, the
 // ones left over hidden.
+#include "core/BackHandler.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 
 namespace rr {
 
-class StageSelectionScreen : public engine::Component {
+class StageSelectionScreen : public engine::Component, public BackHandler {
   RR_OBJECT(StageSelectionScreen, engine::Component)
 
  public:
@@ -15,7 +16,7 @@ class StageSelectionScreen : public engine::Component {
   engine::Ref<engine::Node> Stages;  // the blocks lie beneath it, in hierarchy order
 
   void Awake() override;
-  void Back();
+  void Back() override;
 };
 
 }  // namespace rr

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BackHandler.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
@@ -20,7 +21,7 @@ namespace rr {
 class Checkbox;
 class TeamCheckbox;
 
-class TeamScreen : public engine::Component {
+class TeamScreen : public engine::Component, public BackHandler {
   RR_OBJECT(TeamScreen, engine::Component)
 
  public:
@@ -34,7 +35,7 @@ class TeamScreen : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void Back();
+  void Back() override;
   void CheckPlayerTypeCheckbox(Checkbox* checkbox);
   void CheckCommand(TeamCheckbox* checkbox);
   // The side selectors' buttons: CheckPlayerTypeCheckbox with the selector of that side.
