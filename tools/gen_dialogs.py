@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the dialog templates of Ricochet Rink and their animations.
+"""Scaffolds the dialog templates of Ricochet Rink and their animations.
 
     python3 tools/gen_dialogs.py [ASSET_DIR]      (default: assets)
-    python3 tools/gen_dialogs.py --check          (exit 1 if assets/ has drifted)
+
+A scaffold: it writes only the files that do not exist yet. The files in assets/ are the
+source once written and are edited by hand; to start one again from here, delete it first.
 
 Templates go to Prefabs/Dialogs, the star animation and the bonus timeline to
 Animations/Dialogs and Timelines/Dialogs. Every label is a message key that a
@@ -370,38 +372,20 @@ def render(content):
 
 
 def write(root, produced=None):
-    """Writes `produced` (path: content; the dialogs by default) under `root`."""
+    """Writes each of `produced` (path: content; the dialogs by default) under `root` that is
+    not there yet; a file that exists is left as it is."""
     for path, content in (produced or files()).items():
         full = os.path.join(root, path)
+        if os.path.exists(full):
+            print("kept: " + path)
+            continue
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
             f.write(render(content))
 
 
-def check(root, produced=None, what="dialog templates"):
-    """Compares `produced` (the dialogs by default) with the files under `root`."""
-    status = 0
-    for path, content in (produced or files()).items():
-        full = os.path.join(root, path)
-        try:
-            with open(full, encoding="utf-8") as f:
-                kept = f.read()
-        except OSError:
-            print("missing: assets/" + path)
-            status = 1
-            continue
-        if kept != render(content):
-            print("differs: assets/" + path)
-            status = 1
-    if status == 0:
-        print(what + " match")
-    return status
-
-
 def main(argv):
     assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
-    if len(argv) > 1 and argv[1] == "--check":
-        return check(assets)
     write(argv[1] if len(argv) > 1 else assets)
     return 0
 

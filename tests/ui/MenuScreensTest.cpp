@@ -102,10 +102,10 @@ TEST_F(MenuScreensTest, TheSettingsLeadToTheLanguagesAndAPickedLanguageShowsAtOn
   Start();
   Press("MainMenu/Canvas/Menu/Settings");
   EXPECT_EQ(gm->GetState(), AppState::Settings);
-  Press("Settings/Canvas/Screen/Language");
+  Press("Settings/Canvas/Screen/Buttons/Language");
   EXPECT_EQ(gm->GetState(), AppState::Language);
   EXPECT_EQ(TextAt("Language/Canvas/Title"), "LANGUAGE");
-  Press("Language/Canvas/Screen/Русский");
+  Press("Language/Canvas/Screen/Languages/Русский");
   EXPECT_EQ(gm->GetState(), AppState::Language);
   EXPECT_EQ(TextAt("Language/Canvas/Title"), "ЯЗЫК");  // the screen came again, in Russian
   Press("Language/Canvas/Screen/Back");
