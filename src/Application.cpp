@@ -8,6 +8,7 @@
 #include "config/DataLists.h"
 #include "config/RemoteConfig.h"
 #include "flow/AppServices.h"
+#include "flow/ScreenDialog.h"
 #include "flow/AppTypes.h"
 #include "flow/GameManager.h"
 #include "localization/Localization.h"
@@ -102,6 +103,11 @@ void Application::RunHeadless(double seconds) {
   const float step = world_->Time().fixedDeltaTime;
   const auto frames = static_cast<long>(seconds / step + 0.5);
   for (long i = 0; i < frames; ++i) world_->Frame(step);
+}
+
+void Application::SetUpDrawing(engine::SdlRenderer& renderer) {
+  renderer.SetSortingLayers({"Default", ScreenDialog::FORWARD_SORTING_LAYER});
+  renderer.SetLayersOverCanvases(ScreenDialog::FORWARD_SORTING_LAYER);
 }
 
 }  // namespace rr

@@ -10,6 +10,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/RemoteConfigService.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace rr {
@@ -47,6 +48,9 @@ class Application {
   void RunHeadless(double seconds);
 
   static std::filesystem::path DefaultAssetDir();
+  // The game's drawing order on a renderer: "UI" after "Default", and over the canvases, so a
+  // figure brought forward shows over a dialog and the figures of the menus over their tiles.
+  static void SetUpDrawing(engine::SdlRenderer& renderer);
   // The save file in a data folder.
   static std::filesystem::path SaveFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.sqlite"; }
 

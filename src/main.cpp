@@ -259,12 +259,6 @@ void WirePlatform(engine::Platform& platform) {
   rr::Localization::SetSystemLanguageProvider([&platform] { return platform.LanguageCode(); });
 }
 
-// The figure a stage-end dialog celebrates with moves to this layer, drawn over the dialog.
-void SetUpDrawing(engine::SdlRenderer& renderer) {
-  renderer.SetSortingLayers({"Default", rr::ScreenDialog::FORWARD_SORTING_LAYER});
-  renderer.SetLayersOverCanvases(rr::ScreenDialog::FORWARD_SORTING_LAYER);
-}
-
 // Keys of the desktop build: Space runs a released shot faster, as a tap on the rink does.
 void WireKeys(engine::SdlApp& sdl, engine::World& world) {
   sdl.Input().keyPressed.Add([&world](SDL_Keycode key) {
@@ -324,7 +318,7 @@ int RunWindowed(const Arguments& args) {
     return 1;
   }
   WirePlatform(sdl.GetPlatform());
-  SetUpDrawing(sdl.Renderer());
+  rr::Application::SetUpDrawing(sdl.Renderer());
   app.UseAudio(&sdl.Audio());
   sdl.Attach(app.World());
   WireKeys(sdl, app.World());
@@ -350,7 +344,7 @@ int RunScreenshot(const Arguments& args) {
     return 1;
   }
   WirePlatform(sdl.GetPlatform());
-  SetUpDrawing(sdl.Renderer());
+  rr::Application::SetUpDrawing(sdl.Renderer());
   // A system set to that language; a choice stored in the data folder still wins.
   if (!args.language.empty())
     rr::Localization::SetSystemLanguageProvider([ru = args.language == "ru"] { return ru ? "ru_RU" : "en_EN"; });

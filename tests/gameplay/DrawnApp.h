@@ -40,6 +40,7 @@ struct DrawnApp {
     options.width = width;
     options.height = height;
     if (!sdl->Init(options)) return false;
+    rr::Application::SetUpDrawing(sdl->Renderer());
     sdl->Attach(app->World());
     attached = true;
     app->Boot();
