@@ -1,5 +1,7 @@
 #include "gameplay/GoalLine.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Node.h"
@@ -7,6 +9,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody2D.h"
 #include "gameplay/Game.h"
 #include "gameplay/Puck.h"
 #include "gameplay/StageTypes.h"
@@ -25,6 +28,13 @@ void GoalLine::OnTriggerEnter(const engine::ContactInfo& contact) {
   Puck* puck = FindPuck(contact);
   if (!puck) return;
   if (Game* game = Game::Instance()) game->Goal();
+  // What went in stays in: a puck bouncing off the back of the net out to the slot reads as a miss.
+  if (auto* body = puck->GetComponent<engine::RigidBody2D>()) {
+    const engine::Vec2 v = body->Velocity();
+    const float speed = v.Length();
+    if (speed > NET_SPEED) body->SetVelocity(v * (NET_SPEED / speed));
+    body->LinearDamping = std::max(body->LinearDamping, NET_DAMPING);
+  }
   if (puck->VelocityMagnitude > StrengthToScratch)
     if (auto* animator = GetNode()->GetComponentInParent<engine::Animator>()) animator->Play("Goal");
 }

@@ -13,6 +13,10 @@ class GoalLine : public engine::Component {
   // Speed (units per second) a scoring puck must exceed for the net's "Goal" animation.
   float StrengthToScratch = 0;
 
+  // A scoring puck slows to this (units per second) and is damped, so it settles in the net.
+  static constexpr float NET_SPEED = 2.5f;
+  static constexpr float NET_DAMPING = 6.f;
+
   void OnTriggerEnter(const engine::ContactInfo& contact) override;
 };
 

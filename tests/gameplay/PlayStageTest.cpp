@@ -232,7 +232,19 @@ TEST_F(PlayStageTest, DraggingTheJoystickAimsShowsThePathAndLettingGoScores) {
   ASSERT_EQ(trails->ChildCount(), 1u);
   engine::Node* trail = trails->Children()[0];
   EXPECT_GT(trail->GetComponent<DottedLine>()->VisibleDots(), 3) << "a trail of dots follows the puck";
-  Advance(3.6);
+  // Once over the goal line the puck stays in the net while the goal is celebrated.
+  engine::Node* line = stage->GetNode()->Find("Objects/Goal/Goal Line");
+  ASSERT_NE(line, nullptr);
+  const float lineY = line->Position().y;
+  float deepest = -1e9f, last = 0;
+  for (int i = 0; i < 36 * 6; ++i) {
+    Advance(1.0 / 60);
+    if (!stage->IsGoal || !stage->CurrentPuck()) continue;
+    last = (stage->CurrentPuck()->GetNode()->Position().y - lineY) * towardsGoal;
+    deepest = std::max(deepest, last);
+  }
+  EXPECT_GT(last, 0.f) << "the puck came back out of the net";
+  EXPECT_LT(deepest - last, 0.2f) << "the puck bounced back off the net";
   EXPECT_TRUE(stage->IsGoal);
   EXPECT_EQ(Played("[hit]"), 1);
   EXPECT_EQ(Played("Goal"), 1);

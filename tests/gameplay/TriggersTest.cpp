@@ -127,7 +127,17 @@ TEST_F(TriggersTest, APuckCrossingTheGoalLineScoresOnceAndOnlyAFastOneShakesTheN
     wall->AddComponent<engine::BoxCollider2D>()->Size = {4, 0.2f};
     Step(60);
     EXPECT_EQ(game->goals, 1);
-    EXPECT_LT(puck->GetNode()->Position().y, 1.5f);  // it did come back across the line
+    // It stays in the net: slowed and damped, it never reaches the wall to bounce back out.
+    const float settled = puck->GetNode()->Position().y;
+    EXPECT_GT(settled, 1.5f);
+    EXPECT_LT(settled, 2.9f);
+    // Sent back over the line and in again, it does not score a second time.
+    if (auto* body = puck->GetComponent<engine::RigidBody2D>()) {
+      body->SetPosition({0, 0});
+      body->SetVelocity({0, 6});
+    }
+    Step(60);
+    EXPECT_EQ(game->goals, 1);
     EXPECT_EQ(net->GetCurrentStateInfo().name, c.netState);
     world.Destroy(goal.net);
     world.Destroy(wall);
