@@ -1,5 +1,7 @@
 #include "gameplay/StageSolver.h"
 
+#include <SDL2/SDL_thread.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,6 +226,8 @@ std::vector<JobResult> RunJobs(const std::vector<Job>& jobs, const SolverOptions
   auto work = [&](int index) {
     Runner runner(options, index);
     for (size_t i = next++; i < jobs.size(); i = next++) results[i] = runner.Run(jobs[i]);
+    // SDL keeps per-thread data (its error text) that only its own threads free on exit.
+    if (index != 0) SDL_TLSCleanup();
   };
   const int count = ThreadCount(options, jobs.size());
   std::vector<std::thread> threads;
