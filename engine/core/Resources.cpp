@@ -69,9 +69,15 @@ std::optional<std::string> Resources::ScenePath(int index) const {
 }
 
 std::vector<std::unique_ptr<Node>> Resources::LoadScene(int index) {
-  auto relative = ScenePath(index);
-  if (!relative) throw ContentError("Scenes", "", "no scene file for list position " + std::to_string(index));
-  Json j = ParseJsonFile((root_ / *relative).string(), *relative);
+  auto cached = scenes_.find(index);
+  if (cached == scenes_.end()) {
+    auto relative = ScenePath(index);
+    if (!relative) throw ContentError("Scenes", "", "no scene file for list position " + std::to_string(index));
+    auto parsed = std::make_shared<const Json>(ParseJsonFile((root_ / *relative).string(), *relative));
+    cached = scenes_.emplace(index, ParsedScene{*relative, std::move(parsed)}).first;
+  }
+  const std::string* relative = &cached->second.path;
+  const Json& j = *cached->second.json;
   LoadContext ctx(this, *relative);
   if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array())
     ctx.Fail("", "a scene file holds {\"roots\": [...]}");

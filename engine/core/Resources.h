@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -30,6 +32,7 @@ class Resources {
   Node* LoadPrefab(const std::string& path) { return Load<Node>(path); }
 
   // The roots of the scene at this list position (files named "NN-Name.json" under Scenes/).
+  // The file is read and parsed once; later loads (a stage restart) build from what was parsed.
   std::vector<std::unique_ptr<Node>> LoadScene(int index);
   std::optional<std::string> ScenePath(int index) const;
 
@@ -44,6 +47,11 @@ class Resources {
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<Object>> assets_;
   std::set<std::string> loading_;
+  struct ParsedScene {
+    std::string path;
+    std::shared_ptr<const nlohmann::json> json;
+  };
+  std::map<int, ParsedScene> scenes_;
 };
 
 }  // namespace engine

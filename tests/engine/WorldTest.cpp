@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/TestComponents.h"
 #include "engine/core/Call.h"
@@ -198,6 +201,26 @@ TEST(ContentTest, ScenesLoadWithPrefabsOverridesAndReferences) {
   EXPECT_EQ(world.FindNode("Keeper"), keeper);
   EXPECT_NE(world.FindNode("Second"), nullptr);
   EXPECT_EQ(world.ActiveScene(), 1);
+}
+
+// A scene is read and parsed once: loading it again (a stage restart) builds a fresh copy of the
+// same content without touching the file, even if it has gone since.
+TEST(ContentTest, AReloadedSceneIsBuiltFromWhatWasParsedFirst) {
+  testing_components::RegisterTestTypes();
+  const auto root = std::filesystem::temp_directory_path() / ("rr-scene-cache-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::copy(RR_TEST_FIXTURES "/content", root, std::filesystem::copy_options::recursive);
+  Resources resources(root);
+  auto first = resources.LoadScene(1);
+  const auto file = root / *resources.ScenePath(1);
+  std::filesystem::remove(file);
+  auto second = resources.LoadScene(1);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_NE(first[i].get(), second[i].get());
+    EXPECT_EQ(first[i]->Name(), second[i]->Name());
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST(ContentTest, BrokenFilesNameTheFileAndThePlace) {
