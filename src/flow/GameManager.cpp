@@ -17,6 +17,7 @@
 #include "core/Prefs.h"
 #include "core/StringExtension.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/StoreReview.h"
 #include "flow/AppServices.h"
 #include "flow/DialogManager.h"
@@ -380,7 +381,13 @@ void GameManager::NFTLink() {
   std::string language = CurrentLanguageCode();
   for (auto& ch : language) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   std::string url = RemoteConfig::Get<std::string>("NFT_LINK_URL_" + language);
-  if (!url.empty() && AppServices::Get().openUrl) AppServices::Get().openUrl(url);
+  if (url.empty()) return;
+  // The address is the server's: anything but a web page is refused.
+  if (!engine::IsWebUrl(url)) {
+    engine::LogWarning("Link refused: NFT_LINK_URL_" + language + " is not an http or https address");
+    return;
+  }
+  if (AppServices::Get().openUrl) AppServices::Get().openUrl(url);
 }
 
 void GameManager::ShowScore(std::pair<int32_t, int32_t> score) {

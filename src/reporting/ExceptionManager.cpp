@@ -47,10 +47,11 @@ ExceptionManager::ExceptionManager(engine::FormPoster* poster, const std::functi
                                    const std::function<std::string()>& version)
     : poster_(poster), mainThread_(std::this_thread::get_id()) {
   try {
+    // Other threads' lines never touch this object (it lives and dies on its own thread);
+    // they hand their trouble over as OnAppError.
     logSubscription_ = engine::Logger::Subscribe(
-        [this](engine::LogLevel level, const std::string& message, const std::string& stack) {
-          // Reports are made on the main thread; other threads hand theirs over as OnAppError.
-          if (std::this_thread::get_id() == mainThread_) OnAppError(message, stack, level);
+        [self = this, thread = mainThread_](engine::LogLevel level, const std::string& message, const std::string& stack) {
+          if (std::this_thread::get_id() == thread) self->OnAppError(message, stack, level);
         });
     std::string product = name ? name() : std::string{};
     if (product.empty()) throw std::runtime_error("no product name");

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/RemoteConfigService.h"
+#include "flow/AppServices.h"
 #include "gameplay/BootedApp.h"
 
 using namespace rr;
@@ -162,6 +163,24 @@ TEST_F(RemoteConfigTest, RemoteEasyTriesGiveNineTriesInTheNextEasyStage) {
   int shown = 0;
   for (engine::Node* icon : tryes->Children()) shown += icon->ActiveSelf() ? 1 : 0;
   EXPECT_EQ(shown, 9);
+}
+
+TEST_F(RemoteConfigTest, TheLinkOpensOnlyWebAddressesFromTheServer) {
+  std::vector<std::string> opened;
+  auto previous = AppServices::Get().openUrl;
+  AppServices::Get().openUrl = [&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  };
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "https://cards.test/x"}) {
+    rr_test::ActivateRemote({{"NFT_LINK_URL_EN_EN", url}});
+    booted->gm->GoToState(AppState::NFTLink, true, 0);
+  }
+  AppServices::Get().openUrl = previous;
+  EXPECT_EQ(opened, std::vector<std::string>{"https://cards.test/x"});
+  int refusals = 0;
+  for (const std::string& line : Lines()) refusals += line.find("Link refused") != std::string::npos;
+  EXPECT_EQ(refusals, 2);
 }
 
 }  // namespace
