@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,9 @@ struct FaultCase {
   const char* logged; // a warning that says what was refused ("" for none asked)
   std::function<void(const AppSettings&)> check = {};
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 void Json(httplib::Server& s, std::string body, int status = 200) {
   s.Get("/config", [body, status](const httplib::Request&, httplib::Response& r) {
