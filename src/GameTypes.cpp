@@ -41,6 +41,8 @@
 #include "level/DottedLine.h"
 #include "gameplay/SoundOnBang.h"
 #include "ui/MenuTypes.h"
+#include "ui/ChallengeLabel.h"
+#include "ui/NewGameNote.h"
 #include "ui/PuckIcon.h"
 #include "ui/WorldAnchor.h"
 #include "teams/ShadowColorController.h"
@@ -82,6 +84,8 @@ void RegisterGameTypes() {
   RegisterType<DottedLine>();
   RegisterType<SoundOnBang>();
   RegisterType<PuckIcon>();
+  RegisterType<ChallengeLabel>();
+  RegisterType<NewGameNote>();
   RegisterType<WorldAnchor>();
   RegisterType<FastForward>();
   RegisterType<JoystickWithCover>();

@@ -6,9 +6,7 @@
 #include "localization/MessageSource.h"
 
 namespace rr {
-namespace {
 
-// Catalogue keys of the coded challenge names (the message code's number).
 const char* ChallengeMessageKey(rr::Challenge challenge) {
   switch (challenge) {
     case rr::Challenge::NoNumberOfTries: return "510";
@@ -17,8 +15,6 @@ const char* ChallengeMessageKey(rr::Challenge challenge) {
     default: return nullptr;
   }
 }
-
-}  // namespace
 
 void PauseDialog::Reflect(engine::Fields<PauseDialog>& f) {
   f.Field("StageNumber", &PauseDialog::StageNumber)

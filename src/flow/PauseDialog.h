@@ -1,9 +1,13 @@
 #pragma once
 // The pause screen: also shows the stage number and, when the stage has one, its challenge.
 #include "engine/core/Node.h"
+#include "flow/PlayoffTypes.h"
 #include "flow/ScreenDialog.h"
 
 namespace rr {
+
+// The catalogue key of a challenge's name (its message code's number); none for None.
+const char* ChallengeMessageKey(rr::Challenge challenge);
 
 class PauseDialog : public ScreenDialog {
   RR_OBJECT(PauseDialog, ScreenDialog)

@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "config/DataLists.h"
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "Application.h"
+#include "config/AppSettings.h"
+#include "config/DataLists.h"
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
+#include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "flow/PauseDialog.h"
 #include "flow/TournamentMode.h"
 #include "gameplay/Game.h"
+#include "localization/MessageSource.h"
 
 using namespace rr;
 
@@ -119,11 +122,37 @@ TEST_F(GameManagerTest, NextStageAdvancesAndWrapsIntoTheNextCycle) {
   engine::Node* ngPlus = GameSupport::Find(GameSupport::OBJECT_NEWGAME_PLUS);
   ASSERT_NE(ngPlus, nullptr);
   EXPECT_TRUE(ngPlus->ActiveSelf());
+  // The cycle's first stage says what it changes; the next stages only carry the mark.
+  engine::Node* note = ngPlus->FindChild("Note");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->ActiveInHierarchy());
+  EXPECT_EQ(note->GetComponent<engine::Text>()->GetText(), "EVERY STAGE AGAIN WITH FEWER TRIES");
   EXPECT_EQ(gm->GetState(), AppState::StageStart);
   EXPECT_EQ(gm->GetStageCounter(), 3);
+  gm->GoToState(AppState::StageStartNext, true, 0);
+  Run(0.1);
+  ngPlus = GameSupport::Find(GameSupport::OBJECT_NEWGAME_PLUS);
+  ASSERT_NE(ngPlus, nullptr);
+  EXPECT_TRUE(ngPlus->ActiveSelf());
+  EXPECT_FALSE(ngPlus->FindChild("Note")->ActiveSelf());
   // Choosing from the list plays the first cycle again.
   PlayStage(0);
   EXPECT_EQ(gm->GetNewGameType(), NewGameType::NewGame);
+}
+
+// From the sixth stage on a stage may start with a challenge: the HUD names it, as the pause screen does.
+TEST_F(GameManagerTest, TheHudNamesTheChallengeFromTheSixthStage) {
+  AppSettings::GetSettings()->ChallengeProbability = 1;
+  PlayStage(4);
+  EXPECT_EQ(gm->Challenge, Challenge::None);
+  EXPECT_FALSE(GameSupport::Find(GameSupport::OBJECT_CHALLENGE)->ActiveSelf());
+  PlayStage(5);
+  ASSERT_NE(gm->Challenge, Challenge::None);
+  engine::Node* label = GameSupport::Find(GameSupport::OBJECT_CHALLENGE);
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->ActiveSelf());
+  EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(),
+            "CHALLENGE: " + GetMessage(ChallengeMessageKey(gm->Challenge)));
 }
 
 TEST_F(GameManagerTest, DemoIsWatchedWithoutCountingAndTheNextStepPlaysTheSameStage) {

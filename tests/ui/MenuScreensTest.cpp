@@ -2,8 +2,6 @@
 // start to a stage; the remote link button; the stage blocks filled from the stage list.
 #include <gtest/gtest.h>
 
-#include "config/DataLists.h"
-
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,6 +9,7 @@
 
 #include "Application.h"
 #include "config/AppSettings.h"
+#include "config/DataLists.h"
 #include "config/RemoteConfig.h"
 #include "config/RemoteTestSupport.h"
 #include "core/Prefs.h"
