@@ -5,17 +5,20 @@
 
 namespace engine {
 
+// Times of clips, keys and events, in seconds.
+constexpr Limits kTime{0, 1e7};
+
 namespace {
 
-void ReadNumbers(AnimationKey& key) {
+void ReadNumbers(AnimationKey& key, LoadContext& ctx, const std::string& p) {
   const Json& v = key.value;
   key.count = 0;
   if (v.is_number()) {
-    key.numbers[0] = v.get<float>();
+    key.numbers[0] = detail::Float(v, ctx, p);
     key.count = 1;
   } else if (v.is_array() && !v.empty() && v.size() <= 4 &&
              std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
-    for (size_t i = 0; i < v.size(); ++i) key.numbers[i] = v[i].get<float>();
+    for (size_t i = 0; i < v.size(); ++i) key.numbers[i] = detail::Float(v[i], ctx, p + "/" + std::to_string(i));
     key.count = static_cast<int>(v.size());
   } else if (v.is_string()) {
     Color c;
@@ -43,10 +46,11 @@ void FieldCodec<AnimationKeys>::Read(AnimationKeys& v, const Json& j, LoadContex
     const Json& k = j[i];
     if (!k.is_array() || k.size() != 2 || !k[0].is_number()) detail::Expect(ctx, at, "a key [time, value]");
     AnimationKey key;
-    key.time = k[0].get<float>();
+    key.time = detail::Float(k[0], ctx, at + "/0");
+    detail::CheckLimits(key.time, kTime, ctx, at + "/0", "time");
     key.value = k[1];
     if (!v.keys.empty() && key.time < v.keys.back().time) ctx.Fail(at, "keys must be in time order");
-    ReadNumbers(key);
+    ReadNumbers(key, ctx, at + "/1");
     numeric = numeric && key.count > 0;
     v.keys.push_back(std::move(key));
   }
@@ -115,7 +119,7 @@ void FieldCodec<PropertyTrack>::Read(PropertyTrack& v, const Json& j, LoadContex
 Json FieldCodec<PropertyTrack>::Write(const PropertyTrack& v) { return detail::WriteRecordFields(v); }
 
 void AnimationEvent::Reflect(FieldList<AnimationEvent, AnimationEvent>& f) {
-  f.Field("Time", &AnimationEvent::Time)
+  f.Field("Time", &AnimationEvent::Time).Range(kTime)
       .Field("Path", &AnimationEvent::Path)
       .Field("Component", &AnimationEvent::Component)
       .Field("Method", &AnimationEvent::Method)
@@ -141,7 +145,7 @@ Json FieldCodec<std::vector<AnimationEvent>>::Write(const std::vector<AnimationE
 }
 
 void AnimationClip::Reflect(Fields<AnimationClip>& f) {
-  f.Field("Length", &AnimationClip::Length)
+  f.Field("Length", &AnimationClip::Length).Range(kTime)
       .Field("Loop", &AnimationClip::Loop)
       .Field("Tracks", &AnimationClip::Tracks)
       .Field("Events", &AnimationClip::Events);

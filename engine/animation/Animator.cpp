@@ -19,7 +19,7 @@ Animator::~Animator() = default;
 
 void Animator::Reflect(Fields<Animator>& f) {
   f.Field("Controller", &Animator::Controller)
-      .Field("Speed", &Animator::Speed)
+      .Field("Speed", &Animator::Speed).Range(-100, 100)
       .Method("SetTrigger", &Animator::SetTrigger)
       .Method("ResetTrigger", &Animator::ResetTrigger)
       .Method("Play", &Animator::PlayState);

@@ -37,7 +37,7 @@ void AnimatorParameter::Reflect(FieldList<AnimatorParameter, AnimatorParameter>&
 void AnimatorState::Reflect(FieldList<AnimatorState, AnimatorState>& f) {
   f.Field("Name", &AnimatorState::Name)
       .Field("Clip", &AnimatorState::Clip)
-      .Field("Speed", &AnimatorState::Speed)
+      .Field("Speed", &AnimatorState::Speed).Range(-100, 100)
       .Field("TimeParameter", &AnimatorState::TimeParameter)
       .Field("Behaviours", &AnimatorState::Behaviours);
 }

@@ -5,15 +5,18 @@
 
 namespace engine {
 
+constexpr Limits kTime{0, 1e7};
+constexpr Limits kSpeed{-100, 100};
+
 void SignalMarker::Reflect(FieldList<SignalMarker, SignalMarker>& f) {
-  f.Field("Time", &SignalMarker::Time)
+  f.Field("Time", &SignalMarker::Time).Range(kTime)
       .Field("Component", &SignalMarker::Component)
       .Field("Method", &SignalMarker::Method)
       .Field("Argument", &SignalMarker::Argument);
 }
 
 void TimelineClip::Reflect(FieldList<TimelineClip, TimelineClip>& f) {
-  f.Field("Start", &TimelineClip::Start).Field("Clip", &TimelineClip::Clip).Field("Speed", &TimelineClip::Speed);
+  f.Field("Start", &TimelineClip::Start).Range(kTime).Field("Clip", &TimelineClip::Clip).Field("Speed", &TimelineClip::Speed).Range(kSpeed);
 }
 
 void TimelineTrack::Reflect(FieldList<TimelineTrack, TimelineTrack>& f) {
@@ -21,8 +24,8 @@ void TimelineTrack::Reflect(FieldList<TimelineTrack, TimelineTrack>& f) {
       .Field("Kind", &TimelineTrack::Kind)
       .Field("Markers", &TimelineTrack::Markers)
       .Field("Clips", &TimelineTrack::Clips)
-      .Field("Start", &TimelineTrack::Start)
-      .Field("End", &TimelineTrack::End);
+      .Field("Start", &TimelineTrack::Start).Range(kTime)
+      .Field("End", &TimelineTrack::End).Range(kTime);
 }
 
 void FieldCodec<TimelineTrack>::Read(TimelineTrack& v, const Json& j, LoadContext& ctx, const std::string& p) {
@@ -95,7 +98,7 @@ void FieldCodec<std::vector<TimelineTrack>>::Copy(const std::vector<TimelineTrac
 }
 
 void TimelineAsset::Reflect(Fields<TimelineAsset>& f) {
-  f.Field("Duration", &TimelineAsset::Duration).Field("Tracks", &TimelineAsset::Tracks);
+  f.Field("Duration", &TimelineAsset::Duration).Range(kTime).Field("Tracks", &TimelineAsset::Tracks);
 }
 
 double TimelineAsset::Length() const {

@@ -1,6 +1,8 @@
 #pragma once
 // JSON reading, writing and copying of field values, per field type. Include in the .cpp that
 // defines a type's Reflect.
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -23,6 +25,43 @@ namespace detail {
 [[noreturn]] inline void Expect(LoadContext& ctx, const std::string& p, const char* what) {
   ctx.Fail(p, std::string("expected ") + what);
 }
+
+// A JSON number as a float: one too large for a float (it would turn into infinity) is refused.
+inline float Float(const Json& j, LoadContext& ctx, const std::string& p) {
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    ctx.Fail(p, "the number " + j.dump() + " is too large");
+  return static_cast<float>(d);
+}
+
+std::string FormatNumber(double value);
+
+template <class F>
+void CheckLimits(const F& v, const Limits& limits, LoadContext& ctx, const std::string& p, const std::string& name) {
+  auto check = [&](double x) {
+    if (x >= limits.min && x <= limits.max) return;
+    ctx.Fail(p, "'" + name + "' is " + FormatNumber(x) + ", outside " + FormatNumber(limits.min) + " to " +
+                    FormatNumber(limits.max));
+  };
+  if constexpr (std::is_arithmetic_v<F>) check(static_cast<double>(v));
+  else if constexpr (std::is_same_v<F, Vec2>) { check(v.x); check(v.y); }
+  else if constexpr (std::is_same_v<F, Vec3>) { check(v.x); check(v.y); check(v.z); }
+  else if constexpr (requires { v.size(); v[0]; }) { for (const auto& e : v) CheckLimits(e, limits, ctx, p, name); }
+  else static_assert(std::is_arithmetic_v<F>, "limits apply to numbers and vectors of them");
+}
+// Every number of a field's value (a number, a vector, a list of them) lies in its range.
+template <class Holder>
+void CheckRange(const BasicField<Holder>& f, const Holder& h, LoadContext& ctx, const std::string& p) {
+  if (f.minimum == -std::numeric_limits<double>::infinity() && f.maximum == std::numeric_limits<double>::infinity())
+    return;
+  const Limits limits{f.minimum, f.maximum};
+  auto check = [&](const Json& v, auto& self) -> void {
+    if (v.is_number()) CheckLimits(v.get<double>(), limits, ctx, p, f.name);
+    else if (v.is_array())
+      for (const Json& e : v) self(e, self);
+  };
+  check(f.write(h), check);
+}
 }  // namespace detail
 
 template <>
@@ -40,6 +79,13 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(T& v, const Json& j, LoadContext& ctx, const std::string& p) {
     if (!j.is_number_integer()) detail::Expect(ctx, p, "an integer");
+    // Wider than any field type, so a value past the field's own range is seen, not wrapped.
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                          : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                                (j.get<int64_t>() < 0 || static_cast<uint64_t>(j.get<int64_t>()) <=
+                                                             static_cast<uint64_t>(std::numeric_limits<T>::max()));
+    if (!fits) ctx.Fail(p, "the integer " + j.dump() + " is out of range");
     v = j.get<T>();
   }
   static Json Write(const T& v) { return v; }
@@ -51,7 +97,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(T& v, const Json& j, LoadContext& ctx, const std::string& p) {
     if (j.is_string() && (j == "inf" || j == "infinity")) { v = std::numeric_limits<T>::infinity(); return; }
     if (!j.is_number()) detail::Expect(ctx, p, "a number");
-    v = j.get<T>();
+    v = static_cast<T>(detail::Float(j, ctx, p));
   }
   static Json Write(const T& v) { return v; }
   static void Copy(const T& s, T& d, const CloneMap&) { d = s; }
@@ -70,7 +116,12 @@ struct FieldCodec<std::string> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(E& v, const Json& j, LoadContext& ctx, const std::string& p) {
-    if (j.is_number_integer()) { v = static_cast<E>(j.get<int32_t>()); return; }
+    if (j.is_number_integer()) {
+      int32_t raw = 0;
+      FieldCodec<int32_t>::Read(raw, j, ctx, p);
+      v = static_cast<E>(raw);
+      return;
+    }
     if constexpr (NamedEnum<E>) {
       if (j.is_string()) {
         auto parsed = ParseEnum<E>(j.get<std::string>());
@@ -91,7 +142,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct FieldCodec<Vec2> {
   static void Read(Vec2& v, const Json& j, LoadContext& ctx, const std::string& p) {
-    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) v = {j[0].get<float>(), j[1].get<float>()};
+    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
+      v = {detail::Float(j[0], ctx, p + "/0"), detail::Float(j[1], ctx, p + "/1")};
     else detail::Expect(ctx, p, "[x, y]");
   }
   static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
@@ -105,7 +157,8 @@ struct FieldCodec<Vec3> {
     if (ok)
       for (auto& e : j) ok = ok && e.is_number();
     if (!ok) detail::Expect(ctx, p, "[x, y] or [x, y, z]");
-    v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.f};
+    v = {detail::Float(j[0], ctx, p + "/0"), detail::Float(j[1], ctx, p + "/1"),
+         j.size() == 3 ? detail::Float(j[2], ctx, p + "/2") : 0.f};
   }
   static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
   static void Copy(const Vec3& s, Vec3& d, const CloneMap&) { d = s; }
@@ -122,7 +175,8 @@ struct FieldCodec<Color> {
       bool ok = true;
       for (auto& e : j) ok = ok && e.is_number();
       if (ok) {
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+        v = {detail::Float(j[0], ctx, p + "/0"), detail::Float(j[1], ctx, p + "/1"), detail::Float(j[2], ctx, p + "/2"),
+             j.size() == 4 ? detail::Float(j[3], ctx, p + "/3") : 1.f};
         return;
       }
     }
@@ -211,6 +265,7 @@ struct FieldCodec<R, std::enable_if_t<ReflectedRecord<R> && !std::is_base_of_v<O
         if (f.name == it.key()) field = &f;
       if (!field) ctx.Fail(p + "/" + it.key(), "unknown field '" + it.key() + "'");
       field->read(v, it.value(), ctx, p + "/" + it.key());
+      detail::CheckRange(*field, v, ctx, p + "/" + it.key());
     }
   }
   static Json Write(const R& v) {
@@ -267,7 +322,11 @@ FieldList<Self, Holder>& FieldList<Self, Holder>::Field(const char* name, F Owne
   else if constexpr (std::is_floating_point_v<F>) f.kind = FieldKind::Number;
   else if constexpr (std::is_same_v<F, std::string>) f.kind = FieldKind::Text;
   f.read = [member](Holder& h, const Json& j, LoadContext& ctx, const std::string& p) {
-    FieldCodec<F>::Read(static_cast<Self&>(h).*member, j, ctx, p);
+    try {
+      FieldCodec<F>::Read(static_cast<Self&>(h).*member, j, ctx, p);
+    } catch (const Json::exception& e) {
+      ctx.Fail(p, e.what());  // a value the codec took for its type but JSON could not convert
+    }
   };
   f.write = [member](const Holder& h) { return FieldCodec<F>::Write(static_cast<const Self&>(h).*member); };
   f.copy = [member](const Holder& s, Holder& d, const CloneMap& map) {

@@ -1,5 +1,9 @@
 #include "engine/core/LoadContext.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -99,23 +103,60 @@ Object* LoadContext::Resolve(const Json& ref, const std::string& pointer, const 
   return found;
 }
 
+namespace detail {
+std::string FormatNumber(double value) {
+  // Whole numbers as written; others to a float's precision (what the field holds).
+  char text[48];
+  if (value == std::floor(value) && std::fabs(value) < 1e15) std::snprintf(text, sizeof text, "%.0f", value);
+  else std::snprintf(text, sizeof text, "%.7g", value);
+  return text;
+}
+}  // namespace detail
+
+void RefuseIfNotAFile(const std::filesystem::path& path, const std::string& displayName) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
+  throw ContentError(displayName, "",
+                     std::filesystem::is_directory(status) ? "is a folder, not a file" : "is not a regular file");
+}
+
 Json ParseJsonFile(const std::string& absolutePath, const std::string& displayName) {
+  RefuseIfNotAFile(absolutePath, displayName);
   std::ifstream in(absolutePath, std::ios::binary);
   if (!in) throw ContentError(displayName, "", "cannot open the file");
   std::stringstream buffer;
   buffer << in.rdbuf();
   std::string text = buffer.str();
-  try {
-    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
+  auto place = [&](size_t byte) {
     size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
       if (text[i] == '\n') { ++line; column = 1; }
       else ++column;
     }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  };
+  // Deeper content would only be a way to exhaust the stack of whatever walks it later.
+  Json::parser_callback_t limitDepth = [&](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxContentDepth)
+      throw ContentError(displayName, "", "nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
+    return true;
+  };
+  try {
+    return Json::parse(text, limitDepth, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
     std::string what = e.what();
     if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
-    throw ContentError(displayName, "line " + std::to_string(line) + ", column " + std::to_string(column), what);
+    throw ContentError(displayName, place(e.byte), what);
+  } catch (const Json::exception& e) {
+    // A number too large for any type ("number overflow parsing '1e400'"): placed at its text.
+    std::string what = e.what();
+    if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+    std::string where;
+    if (auto open = what.find('\''), close = what.rfind('\''); open != std::string::npos && close > open) {
+      if (auto at = text.find(what.substr(open + 1, close - open - 1)); at != std::string::npos) where = place(at + 1);
+    }
+    throw ContentError(displayName, where, what);
   }
 }
 
@@ -130,33 +171,43 @@ void ReadFields(Object& target, const Json& fields, const std::string& pointer, 
     const FieldInfo* f = type.FindField(it.key());
     if (!f) ctx.Fail(pointer + "/" + it.key(), "unknown field '" + it.key() + "' of " + type.name);
     f->read(target, it.value(), ctx, pointer + "/" + it.key());
+    detail::CheckRange(*f, static_cast<const Object&>(target), ctx, pointer + "/" + it.key());
   }
 }
 
 namespace {
 
+// Far past any screen: a world this large breaks the physics' and the renderer's arithmetic.
+constexpr Limits kPositionLimits{-1e5, 1e5};
+constexpr Limits kRotationLimits{-1e6, 1e6};
+constexpr Limits kScaleLimits{-1e4, 1e4};
+
+// [x, y(, z)] or one number (for every axis the node's kind of value uses it for).
+Vec3 ReadVector(const Json& j, const std::string& name, Limits limits, const std::string& p, LoadContext& ctx) {
+  Vec3 v;
+  if (j.is_number()) {
+    const float x = detail::Float(j, ctx, p);
+    v = {x, x, x};
+  } else {
+    FieldCodec<Vec3>::Read(v, j, ctx, p);
+  }
+  detail::CheckLimits(v, limits, ctx, p, name);
+  return v;
+}
+
 void ReadTransform(Node& node, const Json& j, const std::string& p, LoadContext& ctx) {
   if (auto it = j.find("position"); it != j.end()) {
-    Vec3 v;
-    FieldCodec<Vec3>::Read(v, *it, ctx, p + "/position");
-    node.SetLocalPosition(v);
+    if (it->is_number()) detail::Expect(ctx, p + "/position", "[x, y] or [x, y, z]");
+    node.SetLocalPosition(ReadVector(*it, "position", kPositionLimits, p + "/position", ctx));
   }
   if (auto it = j.find("rotation"); it != j.end()) {
-    if (it->is_number()) node.SetLocalEuler({0, 0, it->get<float>()});
-    else {
-      Vec3 v;
-      FieldCodec<Vec3>::Read(v, *it, ctx, p + "/rotation");
-      node.SetLocalEuler(v);
-    }
+    Vec3 v = ReadVector(*it, "rotation", kRotationLimits, p + "/rotation", ctx);
+    node.SetLocalEuler(it->is_number() ? Vec3{0, 0, v.z} : v);
   }
   if (auto it = j.find("scale"); it != j.end()) {
-    if (it->is_number()) node.SetLocalScale({it->get<float>(), it->get<float>(), 1});
-    else {
-      Vec3 v;
-      FieldCodec<Vec3>::Read(v, *it, ctx, p + "/scale");
-      if (it->size() == 2) v.z = 1;
-      node.SetLocalScale(v);
-    }
+    Vec3 v = ReadVector(*it, "scale", kScaleLimits, p + "/scale", ctx);
+    if (it->is_number() || it->size() == 2) v.z = 1;
+    node.SetLocalScale(v);
   }
   if (auto it = j.find("active"); it != j.end()) {
     bool active = true;
@@ -214,8 +265,25 @@ void ApplyOverride(Node& instance, const Json& o, const std::string& p, LoadCont
 
 }  // namespace
 
+namespace {
+int Height(const Node& node) {
+  int height = 0;
+  for (const Node* child : node.Children()) height = std::max(height, Height(*child));
+  return height + 1;
+}
+}  // namespace
+
 std::unique_ptr<Node> ReadNode(const Json& j, const std::string& p, LoadContext& ctx) {
   if (!j.is_object()) ctx.Fail(p, "expected a node object");
+  auto tooDeep = [&](const std::string& where) {
+    ctx.Fail(where, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+  };
+  if (ctx.nodeDepth >= kMaxNodeDepth) tooDeep(p);
+  struct Level {
+    int& depth;
+    explicit Level(int& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+  } level(ctx.nodeDepth);
   static const char* kKeys[] = {"name", "active", "position", "rotation", "scale", "components", "children", "prefab", "overrides"};
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = false;
@@ -231,6 +299,7 @@ std::unique_ptr<Node> ReadNode(const Json& j, const std::string& p, LoadContext&
     if (!prefab)
       ctx.Fail(p + "/prefab", "refers to missing prefab '" + path + "'" +
                                   (res ? " (" + res->PathOf(path + ".json").string() + ")" : ""));
+    if (ctx.nodeDepth - 1 + Height(*prefab) > kMaxNodeDepth) tooDeep(p + "/prefab");
     node = CloneTree(*prefab);
   } else {
     node = std::make_unique<Node>("Node");

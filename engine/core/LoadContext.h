@@ -1,5 +1,6 @@
 #pragma once
 // State of reading one content file: where references point and how errors name places.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,12 @@
 namespace engine {
 
 class Resources;
+
+// Content nested deeper than this is refused: JSON levels of a file, nodes of a tree (templates
+// included), templates inside templates.
+constexpr int kMaxContentDepth = 200;
+constexpr int kMaxNodeDepth = 64;
+constexpr int kMaxTemplateNesting = 16;
 
 class LoadContext {
  public:
@@ -27,6 +34,8 @@ class LoadContext {
   void Defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
   void RunDeferred();
   void AddRoot(Node* root) { roots_.push_back(root); }
+
+  int nodeDepth = 0;  // of the node being read
 
   // Resolves {"node": "Root/Child"}, {"asset": "Prefabs/X", "node": "Child"} and an optional
   // "component": "Type" to an object of the wanted type. A plain string is a node path. A node
@@ -57,6 +66,8 @@ class LoadContext {
   Node* base_ = nullptr;
 };
 
+// A path that is there but is a folder or a device is named as such.
+void RefuseIfNotAFile(const std::filesystem::path& path, const std::string& displayName);
 // Reading content JSON.
 nlohmann::json ParseJsonFile(const std::string& absolutePath, const std::string& displayName);
 // Builds a detached tree from a node description.

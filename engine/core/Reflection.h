@@ -27,6 +27,11 @@ enum FieldFlags : unsigned {
 // What a field holds, as far as plain values go (an overlay of remote values needs it).
 enum class FieldKind { Other, Integer, Number, Boolean, Enumeration, Text };
 
+// The values a number field (or each part of a vector field) may take: `Range`.
+struct Limits {
+  double min, max;
+};
+
 // One field of a type. `Holder` is Object for engine objects, or a plain record struct.
 template <class Holder>
 struct BasicField {
@@ -35,7 +40,8 @@ struct BasicField {
   FieldKind kind = FieldKind::Other;
   // The key a remote value is found under; empty: made from the type and field names.
   std::string remoteKey;
-  // The values a remote overlay may write into a number field (both ends included).
+  // The values a number field (each number of a vector) may hold, both ends included: content
+  // outside is refused at load naming the field, and a remote overlay may write no other.
   double minimum = -std::numeric_limits<double>::infinity();
   double maximum = std::numeric_limits<double>::infinity();
   std::function<void(Holder&, const Json&, LoadContext&, const std::string& pointer)> read;
@@ -59,7 +65,7 @@ class FieldList {
   explicit FieldList(std::vector<BasicField<Holder>>& out) : out_(out) {}
   template <class F, class Owner>
   FieldList& Field(const char* name, F Owner::*member, unsigned flags = kFieldNone);
-  // Modifiers of the field listed last: the range a remote value must fall in, an explicit key.
+  // Modifiers of the field listed last: the range its values must fall in, an explicit key.
   FieldList& Range(double minimum, double maximum) {
     out_.back().minimum = minimum;
     out_.back().maximum = maximum;
@@ -69,6 +75,7 @@ class FieldList {
     out_.back().remoteKey = key;
     return *this;
   }
+  FieldList& Range(Limits limits) { return Range(limits.min, limits.max); }
   // Operations callable by name (engine objects only): void() or void(Arg).
   template <class Owner>
   FieldList& Method(const char* name, void (Owner::*method)());

@@ -23,8 +23,11 @@ Object* Resources::LoadAsset(const std::string& path) {
   const std::string relative = path + ".json";
   const fs::path file = root_ / relative;
   std::error_code ec;
+  RefuseIfNotAFile(file, relative);
   if (!fs::is_regular_file(file, ec)) return nullptr;
   if (loading_.count(path)) throw ContentError(relative, "", "refers to itself through its references");
+  if (loading_.size() >= static_cast<size_t>(kMaxTemplateNesting))
+    throw ContentError(relative, "", "templates nested deeper than " + std::to_string(kMaxTemplateNesting) + " levels");
   loading_.insert(path);
   struct Done {
     std::set<std::string>& s;
@@ -102,6 +105,7 @@ std::vector<std::string> Resources::List(const std::string& folder, const std::s
 }
 
 std::optional<std::string> Resources::ReadText(const std::string& relativePath) const {
+  RefuseIfNotAFile(root_ / relativePath, relativePath);
   std::ifstream in(root_ / relativePath, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream buffer;

@@ -9,15 +9,22 @@
 
 namespace engine {
 
+// Box2D asserts on non-finite and overflowing values: anything past these is a content mistake.
+constexpr Limits kMaterial{0, 100};
+constexpr Limits kAmount{0, 1e6};
+constexpr Limits kLength{0, 1e4};
+constexpr Limits kPlace{-1e5, 1e5};
+constexpr Limits kAngle{-1e6, 1e6};
+
 namespace {
 std::atomic<uint64_t> g_nextColliderId{1};
 }
 
 void Collider2D::Reflect(Fields<Collider2D>& f) {
   f.Field("IsTrigger", &Collider2D::IsTrigger)
-      .Field("Friction", &Collider2D::Friction)
-      .Field("Bounciness", &Collider2D::Bounciness)
-      .Field("Density", &Collider2D::Density)
+      .Field("Friction", &Collider2D::Friction).Range(kMaterial)
+      .Field("Bounciness", &Collider2D::Bounciness).Range(kMaterial)
+      .Field("Density", &Collider2D::Density).Range(kAmount)
       .Field("Layer", &Collider2D::Layer);
 }
 
@@ -52,7 +59,7 @@ void Collider2D::Refresh() {
 }
 
 void BoxCollider2D::Reflect(Fields<BoxCollider2D>& f) {
-  f.Field("Size", &BoxCollider2D::Size).Field("Offset", &BoxCollider2D::Offset).Field("Angle", &BoxCollider2D::Angle);
+  f.Field("Size", &BoxCollider2D::Size).Range(kLength).Field("Offset", &BoxCollider2D::Offset).Range(kPlace).Field("Angle", &BoxCollider2D::Angle).Range(kAngle);
 }
 
 void BoxCollider2D::GetShape(ColliderShape& s) const {
@@ -66,7 +73,7 @@ void BoxCollider2D::GetShape(ColliderShape& s) const {
 }
 
 void CircleCollider2D::Reflect(Fields<CircleCollider2D>& f) {
-  f.Field("Radius", &CircleCollider2D::Radius).Field("Offset", &CircleCollider2D::Offset);
+  f.Field("Radius", &CircleCollider2D::Radius).Range(kLength).Field("Offset", &CircleCollider2D::Offset).Range(kPlace);
 }
 
 void CircleCollider2D::GetShape(ColliderShape& s) const {
@@ -77,7 +84,7 @@ void CircleCollider2D::GetShape(ColliderShape& s) const {
 }
 
 void EdgeCollider2D::Reflect(Fields<EdgeCollider2D>& f) {
-  f.Field("Points", &EdgeCollider2D::Points).Field("Loop", &EdgeCollider2D::Loop);
+  f.Field("Points", &EdgeCollider2D::Points).Range(kPlace).Field("Loop", &EdgeCollider2D::Loop);
 }
 
 void EdgeCollider2D::GetShape(ColliderShape& s) const {
@@ -87,7 +94,7 @@ void EdgeCollider2D::GetShape(ColliderShape& s) const {
   s.loop = Loop;
 }
 
-void PolygonCollider2D::Reflect(Fields<PolygonCollider2D>& f) { f.Field("Points", &PolygonCollider2D::Points); }
+void PolygonCollider2D::Reflect(Fields<PolygonCollider2D>& f) { f.Field("Points", &PolygonCollider2D::Points).Range(kPlace); }
 
 void PolygonCollider2D::GetShape(ColliderShape& s) const {
   s.kind = ColliderShape::Kind::Polygon;

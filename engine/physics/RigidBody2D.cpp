@@ -7,16 +7,21 @@
 
 namespace engine {
 
+// Box2D asserts on non-finite and overflowing values: anything past these is a content mistake.
+constexpr Limits kAmount{0, 1e6};
+constexpr Limits kDamping{0, 1e3};
+constexpr Limits kGravity{-1e3, 1e3};
+
 using namespace physics_detail;
 
 void RigidBody2D::Reflect(Fields<RigidBody2D>& f) {
   f.Field("BodyType", &RigidBody2D::BodyType)
-      .Field("Mass", &RigidBody2D::Mass)
-      .Field("LinearDamping", &RigidBody2D::LinearDamping)
-      .Field("AngularDamping", &RigidBody2D::AngularDamping)
+      .Field("Mass", &RigidBody2D::Mass).Range(kAmount)
+      .Field("LinearDamping", &RigidBody2D::LinearDamping).Range(kDamping)
+      .Field("AngularDamping", &RigidBody2D::AngularDamping).Range(kDamping)
       .Field("FixedRotation", &RigidBody2D::FixedRotation)
       .Field("Continuous", &RigidBody2D::Continuous)
-      .Field("GravityScale", &RigidBody2D::GravityScale)
+      .Field("GravityScale", &RigidBody2D::GravityScale).Range(kGravity)
       .Method("Sleep", &RigidBody2D::Sleep)
       .Method("WakeUp", &RigidBody2D::WakeUp);
 }

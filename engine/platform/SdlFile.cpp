@@ -2,9 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/LoadContext.h"
+
 namespace engine {
 
 std::optional<std::string> ReadFileSdl(const std::filesystem::path& path) {
+  // A folder or a device would read as an endless or absurdly sized file.
+  RefuseIfNotAFile(path, path.string());
   SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb");
   if (!rw) return std::nullopt;
   std::string out;
@@ -23,6 +27,7 @@ std::optional<std::string> ReadFileSdl(const std::filesystem::path& path) {
 }
 
 bool FileExistsSdl(const std::filesystem::path& path) {
+  RefuseIfNotAFile(path, path.string());
   SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb");
   if (!rw) return false;
   SDL_RWclose(rw);

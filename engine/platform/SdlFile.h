@@ -7,6 +7,7 @@
 
 namespace engine {
 
+// A path that is a folder or a device throws a ContentError naming it.
 std::optional<std::string> ReadFileSdl(const std::filesystem::path& path);
 bool FileExistsSdl(const std::filesystem::path& path);
 

@@ -89,7 +89,8 @@ std::optional<Vec2> ViewBoxSize(const std::string& tag) {
 
 }  // namespace
 
-std::optional<Vec2> SvgNaturalSize(const std::string& text) {
+namespace {
+std::optional<Vec2> DeclaredSize(const std::string& text) {
   auto span = RootTag(text);
   if (!span) return std::nullopt;
   std::string tag = text.substr(span->first, span->second - span->first);
@@ -100,6 +101,16 @@ std::optional<Vec2> SvgNaturalSize(const std::string& text) {
   if (w) return Vec2{*w, *w * vb->y / vb->x};
   if (h) return Vec2{*h * vb->x / vb->y, *h};
   return vb;
+}
+}  // namespace
+
+std::optional<Vec2> SvgNaturalSize(const std::string& text) {
+  // A picture is drawn at this size at least once: a size that is no size, or one past any
+  // screen, would be a hole or an allocation of gigabytes.
+  constexpr float kLargest = 8192;
+  auto size = DeclaredSize(text);
+  if (!size || !(size->x > 0 && size->x <= kLargest) || !(size->y > 0 && size->y <= kLargest)) return std::nullopt;
+  return size;
 }
 
 std::string SvgAtSize(const std::string& text, int width, int height) {

@@ -4,17 +4,25 @@
 
 namespace rr {
 
+// What each kind of setting may be: content outside is refused by name.
+constexpr engine::Limits kSeconds{0, 60};
+constexpr engine::Limits kPower{0, 5000};           // a shot's impulse: the rink is 16 units long
+constexpr engine::Limits kSpeed{0, 100};
+constexpr engine::Limits kPathPoints{0, 1000};      // points of the path preview and the trail
+constexpr engine::Limits kStep{0.001, 1};           // seconds of one preview step
+constexpr engine::Limits kVariants{1, 100};
+
 void AppSettings::Reflect(engine::Fields<AppSettings>& f) {
   using engine::kFieldRemote;
-  f.Field("TimeoutAfterStageClear", &AppSettings::TimeoutAfterStageClear)
-      .Field("TimeoutAfterStop", &AppSettings::TimeoutAfterStop)
-      .Field("TimelineStartDelay", &AppSettings::TimelineStartDelay)
-      .Field("PuckShootPower", &AppSettings::PuckShootPower)
-      .Field("PuckTrajectoryShootPowerCoef", &AppSettings::PuckTrajectoryShootPowerCoef)
-      .Field("PuckZeroVelocity", &AppSettings::PuckZeroVelocity)
-      .Field("PuckTrajectoryLength", &AppSettings::PuckTrajectoryLength)
-      .Field("PuckTrailLength", &AppSettings::PuckTrailLength)
-      .Field("PuckTrajectorySimulateTimeout", &AppSettings::PuckTrajectorySimulateTimeout)
+  f.Field("TimeoutAfterStageClear", &AppSettings::TimeoutAfterStageClear).Range(kSeconds)
+      .Field("TimeoutAfterStop", &AppSettings::TimeoutAfterStop).Range(kSeconds)
+      .Field("TimelineStartDelay", &AppSettings::TimelineStartDelay).Range(kSeconds)
+      .Field("PuckShootPower", &AppSettings::PuckShootPower).Range(kPower)
+      .Field("PuckTrajectoryShootPowerCoef", &AppSettings::PuckTrajectoryShootPowerCoef).Range(kPower)
+      .Field("PuckZeroVelocity", &AppSettings::PuckZeroVelocity).Range(kSpeed)
+      .Field("PuckTrajectoryLength", &AppSettings::PuckTrajectoryLength).Range(kPathPoints)
+      .Field("PuckTrailLength", &AppSettings::PuckTrailLength).Range(kPathPoints)
+      .Field("PuckTrajectorySimulateTimeout", &AppSettings::PuckTrajectorySimulateTimeout).Range(kStep)
       .Field("TryiesEasyCount", &AppSettings::TryiesEasyCount, kFieldRemote).Range(1, 9)
       .Field("TryiesNormalCount", &AppSettings::TryiesNormalCount, kFieldRemote).Range(1, 9)
       .Field("TryiesHardCount", &AppSettings::TryiesHardCount, kFieldRemote).Range(1, 9)
@@ -28,8 +36,8 @@ void AppSettings::Reflect(engine::Fields<AppSettings>& f) {
       .Field("DialogConfirmHintPuckRandomAngle", &AppSettings::DialogConfirmHintPuckRandomAngle)
       .Field("DialogConfirmHintSemafor", &AppSettings::DialogConfirmHintSemafor)
       .Field("DialogConfirmHintIronGate", &AppSettings::DialogConfirmHintIronGate)
-      .Field("PlayerStayAnimationCount", &AppSettings::PlayerStayAnimationCount)
-      .Field("EyesBlinkingAnimationCount", &AppSettings::EyesBlinkingAnimationCount)
+      .Field("PlayerStayAnimationCount", &AppSettings::PlayerStayAnimationCount).Range(kVariants)
+      .Field("EyesBlinkingAnimationCount", &AppSettings::EyesBlinkingAnimationCount).Range(kVariants)
       .Field("BonusOneStarProbability", &AppSettings::BonusOneStarProbability, kFieldRemote).Range(0, 1)
       .Field("BonusTwoStarProbability", &AppSettings::BonusTwoStarProbability, kFieldRemote).Range(0, 1)
       .Field("BonusThreeStarProbability", &AppSettings::BonusThreeStarProbability, kFieldRemote).Range(0, 1)

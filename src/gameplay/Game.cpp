@@ -24,6 +24,8 @@
 #include "level/Rotation.h"
 
 namespace rr {
+
+constexpr engine::Limits kTries{0, 99};
 namespace {
 
 // Ice boards are reached by type name, as content names them, so the rules do not depend on
@@ -90,8 +92,8 @@ StarCountValue::operator int() const {
 void Game::Reflect(engine::Fields<Game>& f) {
   f.Field("PuckTemplate", &Game::PuckTemplate)
       .Field("IsObjectSlowdown", &Game::IsObjectSlowdown)
-      .Field("MinTryiesCount", &Game::MinTryiesCount)
-      .Field("ThreeStarTryies", &Game::ThreeStarTryies)
+      .Field("MinTryiesCount", &Game::MinTryiesCount).Range(kTries)
+      .Field("ThreeStarTryies", &Game::ThreeStarTryies).Range(kTries)
       .Field("Glasses", &Game::Glasses)
       .Method("Goal", &Game::Goal);
 }

@@ -25,7 +25,7 @@ const AppSettings& PreviewSettings() {
 
 void TrajectoryRenderer::Reflect(engine::Fields<TrajectoryRenderer>& f) {
   f.Field("RenderedObjectTemplate", &TrajectoryRenderer::RenderedObjectTemplate)
-      .Field("PuckTrajectoryLength", &TrajectoryRenderer::PuckTrajectoryLength);
+      .Field("PuckTrajectoryLength", &TrajectoryRenderer::PuckTrajectoryLength).Range(0, 1000);
 }
 
 int32_t TrajectoryRenderer::PuckTrajectoryLengthValue() const {

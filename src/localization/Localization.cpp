@@ -114,8 +114,19 @@ std::string Localization::ProcessMessage(const std::string& message, bool isFull
     if (!IsTrimmed(text.char32At(last), isFullTrim)) break;
     end = last;
   }
-  text.retainBetween(begin, end);
-  text.findAndReplace(icu::UnicodeString(u"\\n"), icu::UnicodeString(u"\n"));
+  // One pass: replacing in place moves the rest of the text for every "\n" (quadratic).
+  icu::UnicodeString lines;
+  lines.getBuffer(end - begin);  // reserves
+  lines.releaseBuffer(0);
+  for (int32_t i = begin; i < end; ++i) {
+    if (text.charAt(i) == u'\\' && i + 1 < end && text.charAt(i + 1) == u'n') {
+      lines.append(u'\n');
+      ++i;
+    } else {
+      lines.append(text.charAt(i));
+    }
+  }
+  text = std::move(lines);
   // The root locale: the same capitals whatever the device's language (no Turkish dotted I).
   text.toUpper(icu::Locale::getRoot());
   std::string out;
