@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -215,6 +216,13 @@ TEST_P(RemoteFaultTest, GamePlaysAtBuiltInOrLastKnownValues) {
     EXPECT_TRUE(errors.empty()) << errors.front();  // nothing here is the game's own error
   }
   EXPECT_EQ(Prefs::GetInt("Stage Stars 1", 0), 3);
+  // The values that became active are the next start's last known ones.
+  if (c.init && c.easy != kLocalEasy) {
+    std::ifstream kept(dataDir / "remote-config.json");
+    nlohmann::json known = nlohmann::json::parse(kept, nullptr, false);
+    ASSERT_TRUE(known.is_object());
+    EXPECT_EQ(known.value("APP_SETTINGS_TRYIES_EASY_COUNT", 0), c.easy);
+  }
   EXPECT_EQ(gm->GetState(), AppState::MainMenu);
   app.reset();
   server.Stop();
