@@ -6,18 +6,15 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl
   nlohmann-json3-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libcpp-httplib-dev fonts-dejavu-core python3
 
-.PHONY: deps build play test test-sanitize bench package install clean
+FUZZ_PACKAGES = clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 20
+SOAK_ROUNDS ?= 1000
+
+.PHONY: deps build play test test-sanitize bench package install fuzz soak clean
 
 # Installs whatever of PACKAGES is missing (as root, or through sudo).
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  if [ "$$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
-	  $$SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y $$missing; \
-	fi
+	tools/install_missing.sh $(PACKAGES)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -45,8 +42,21 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Every fuzz target for FUZZ_SECONDS each under the address and undefined-behaviour sanitizers
+# (`make fuzz FUZZ_SECONDS=3600` for an hour each; see README).
+fuzz: deps
+	tools/install_missing.sh $(FUZZ_PACKAGES)
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRR_FUZZ=ON -DRR_SANITIZE=ON \
+	  -DRR_BUILD_TESTS=OFF -DRR_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_localization fuzz_content fuzz_settings fuzz_store fuzz_sprite
+	fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# Every stage's demo SOAK_ROUNDS times in one process; memory at start and end.
+soak: build
+	cd $(BUILD) && RR_SOAK_ROUNDS=$(SOAK_ROUNDS) ctest -L soak --output-on-failure -V | grep -E "soak:|Passed|Failed"
+
 bench: build
 	$(BUILD)/bench/rr_bench
 
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize build-fuzz

@@ -18,13 +18,17 @@ class AnalyticsService {
   virtual void LogEvent(const std::string& name) = 0;
 };
 
-// Keeps the events in memory: the headless and desktop twin of a real service.
+// Keeps the latest events in memory (a game left running would otherwise grow by each one):
+// the headless and desktop twin of a real service.
 class RecordingAnalytics : public AnalyticsService {
  public:
+  static constexpr size_t kMaxEvents = 10000;  // past it the older half goes
+
   explicit RecordingAnalytics(bool available = true) : available_(available) {}
   bool CheckAvailable() override { return available_; }
   void LogEvent(const std::string& name) override {
     std::lock_guard lock(mutex_);
+    if (events_.size() >= kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 2);
     events_.push_back(name);
   }
   std::vector<std::string> Events() const {
