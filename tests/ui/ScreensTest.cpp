@@ -10,10 +10,13 @@
 #include "Application.h"
 #include "config/DataLists.h"
 #include "core/Prefs.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/PlayoffsScreen.h"
@@ -24,9 +27,11 @@
 #include "level/Blink.h"
 #include "teams/CommandManager.h"
 #include "ui/BackKey.h"
+#include "ui/CanvasAnchor.h"
 #include "ui/GameBlock.h"
 #include "ui/Pages.h"
 #include "ui/TeamScreen.h"
+#include "ui/WorldAnchor.h"
 
 using namespace rr;
 
@@ -205,6 +210,36 @@ TEST_F(ScreensTest, TeamTilesShowTheirTeamsInTheirKits) {
     EXPECT_EQ(figure->GetComponent<Player>()->Sweater->Sprite, kit->Sweater);
   }
   EXPECT_FALSE(Find("Command/Canvas/Screen/Tiles/Random/Figure")->ActiveSelf());
+
+  // Each figure stands on its tile's centre (a little raised), seen through the main camera.
+  auto* camera = app->World().FindObjectOfType<engine::Camera>(false);
+  ASSERT_NE(camera, nullptr);
+  for (const char* tile : {"Grasshoppers", "Germany", "USA_1980"}) {
+    SCOPED_TRACE(tile);
+    engine::Node* node = Find(std::string("Command/Canvas/Screen/Tiles/") + tile);
+    const engine::Vec2 centre = node->GetComponent<engine::RectTransform>()->CanvasRect().Center();
+    const engine::Vec2 standing = WorldAnchor::CanvasPointOf(*camera, node->FindChild("Figure")->Position());
+    const engine::Vec2 offset = node->FindChild("Figure")->GetComponent<CanvasAnchor>()->Offset;
+    EXPECT_NEAR(standing.x, centre.x + offset.x, 0.5f);
+    EXPECT_NEAR(standing.y, centre.y + offset.y, 0.5f);
+  }
+}
+
+TEST_F(ScreensTest, APressedButtonPlaysItsPressAnimation) {
+  gm->GoToState(AppState::Team, true, 0);
+  Run(0.1);
+  const std::string side = "Command/Canvas/Screen/Sides/Your team";  // edited already: it stays
+  ASSERT_NE(Find(side), nullptr);
+  auto* animator = Find(side)->GetComponent<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_EQ(animator->GetCurrentStateInfo().name, "Idle");
+  Find(side)->GetComponent<engine::Button>()->Click();
+  EXPECT_EQ(animator->GetCurrentStateInfo().name, "Click");
+  app->World().Frame(0.07f);
+  EXPECT_LT(Find(side)->LocalScale().x, 0.97f);  // pressed in
+  Run(0.5);
+  EXPECT_EQ(animator->GetCurrentStateInfo().name, "Idle");
+  EXPECT_FLOAT_EQ(Find(side)->LocalScale().x, 1);
 }
 
 class BracketTest : public ScreensTest {
