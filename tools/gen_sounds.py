@@ -886,6 +886,58 @@ def background_3():
 
 # ================================================================ main
 
+def metal_ping(partials, tau, seed, click_fc=4000.0):
+    # A struck piece of metal: a short noise click and inharmonic partials ringing down.
+    rng = random.Random(seed)
+    n = secs(tau * 6)
+    out = zeros(n)
+    cn = secs(0.01)
+    add(out, mul(highpass(noise(rng, cn), click_fc), env_exp(cn, 0.002, 0.0003)), 0, 0.6)
+    for f, gain, t in partials:
+        add(out, mul(sine(f, n, rng.random()), env_exp(n, tau * t, 0.0005)), 0, gain)
+    return out
+
+
+def pin_knock():
+    # A puck against a raised steel pin: a bright short ping.
+    out = metal_ping([(1480.0, 1.0, 1.0), (2710.0, 0.5, 0.6), (4120.0, 0.3, 0.4)], 0.06, 61)
+    return fade(normalise(out, 0.7), 0.0005, 0.03)
+
+
+def gate_clang():
+    # The iron gate: a heavy low clang with a rattle of the hinge.
+    rng = random.Random(67)
+    out = metal_ping([(196.0, 1.0, 1.0), (523.0, 0.6, 0.7), (881.0, 0.4, 0.5), (1347.0, 0.25, 0.35)], 0.16, 67, 1500.0)
+    for k in range(4):
+        rn = secs(0.03)
+        add(out, mul(bandpass(noise(rng, rn), 900.0, 4.0), env_exp(rn, 0.008, 0.001)), secs(0.05 + 0.06 * k), 0.5)
+    return fade(normalise(out, 0.75), 0.0005, 0.08)
+
+
+def semafor_click():
+    # The switch flipping: a click and a short two-note beep.
+    rng = random.Random(71)
+    n = secs(0.25)
+    out = zeros(n)
+    cn = secs(0.006)
+    add(out, mul(highpass(noise(rng, cn), 3000.0), env_exp(cn, 0.0015, 0.0002)), 0, 0.8)
+    for i, m in enumerate((81, 88)):
+        bn = secs(0.08)
+        add(out, mul(pulse(mtof(m), bn, 0.3), env_exp(bn, 0.04, 0.002)), secs(0.02 + 0.09 * i), 0.35)
+    return fade(normalise(out, 0.6), 0.0005, 0.02)
+
+
+def teleport_whoosh():
+    # Through the teleport: a swept noise whoosh under a rising shimmer.
+    rng = random.Random(73)
+    n = secs(0.5)
+    sweep = sweep_bandpass(noise(rng, n), lambda t: 400.0 + 3600.0 * (t / 0.5) ** 1.5, 0.4)
+    sweep = mul(sweep, env_points(n, [(0.0, 0.0), (0.15, 1.0), (0.5, 0.0)]))
+    shimmer = mul(sine(lambda t: 600.0 * 2 ** (2.5 * t / 0.5), n), env_points(n, [(0.0, 0.0), (0.2, 0.6), (0.5, 0.0)]))
+    out = [a + 0.5 * b for a, b in zip(sweep, shimmer)]
+    return fade(normalise(out, 0.7), 0.002, 0.05)
+
+
 CLIPS = [
     ("Hit 1", lambda: hit(1.0, 2600.0, 1)),
     ("Hit 2", lambda: hit(1.15, 3200.0, 2)),
@@ -906,6 +958,10 @@ CLIPS = [
     ("Stick Back", stick_back),
     ("Shuffling", shuffling),
     ("Scroll", scroll_tick),
+    ("Pin", pin_knock),
+    ("Gate", gate_clang),
+    ("Semafor", semafor_click),
+    ("Teleport", teleport_whoosh),
     ("Intro", intro),
     ("Background 1", background_1),
     ("Background 2", background_2),

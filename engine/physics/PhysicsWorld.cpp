@@ -59,6 +59,28 @@ Vec2 ToBodyFrame(const Node* node, const Node* bodyNode, Vec2 bodyScale, Vec2 p)
   return {p.x * bodyScale.x, p.y * bodyScale.y};
 }
 
+// A body's angle in the world. Below a node mirrored by a negative scale, a turn of the child
+// turns the other way on screen (S R(a) = R(-a) S), so the body turns with what is drawn and its
+// shapes, taken in the body's frame and scaled there, land where their nodes are.
+bool Mirrors(const Node* n) {
+  const Vec3 s = n->LocalScale();
+  return (s.x < 0) != (s.y < 0);
+}
+
+float BodyAngle(const Node* node) {
+  float angle = node->LocalRotation();
+  for (const Node* n = node->Parent(); n; n = n->Parent()) angle = (Mirrors(n) ? -angle : angle) + n->LocalRotation();
+  return angle;
+}
+
+void SetBodyAngle(Node* node, float degrees) {
+  const Node* parent = node->Parent();
+  float local = degrees - (parent ? BodyAngle(parent) : 0.f);
+  for (const Node* n = parent; n; n = n->Parent())
+    if (Mirrors(n)) local = -local;
+  node->SetLocalRotation(local);
+}
+
 float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
 // Convex hull, counter-clockwise, near-duplicate and collinear points dropped.
@@ -200,7 +222,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     b2BodyDef def;
     def.type = owner ? ToB2(owner->BodyType) : b2_staticBody;
     def.position = ToB2(node->Position().XY());
-    def.angle = node->Rotation() * kDegToRad;
+    def.angle = BodyAngle(node) * kDegToRad;
     if (owner) {
       def.linearVelocity = ToB2(owner->velocity_);
       def.angularVelocity = owner->angularVelocity_;
@@ -466,7 +488,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       b2Body* b = rec->body;
       const bool untouched = rec->untouched;
       Vec2 pos = untouched ? rec->syncedPosition : rec->node->Position().XY();
-      float rot = untouched ? rec->syncedRotation : rec->node->Rotation();
+      float rot = untouched ? rec->syncedRotation : BodyAngle(rec->node);
       bool moved = pos != rec->syncedPosition;
       bool turned = rot != rec->syncedRotation;
       float angle = turned ? rot * kDegToRad : b->GetAngle();
@@ -519,7 +541,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       const bool turned = b->GetAngle() != rec->angleAtSync;
       if (!moved && !turned) continue;  // the node is as the sync saw it
       if (moved) SetNodeWorldXY(rec->node, FromB2(b->GetPosition()));
-      if (turned) rec->node->SetRotation(b->GetAngle() * kRadToDeg);
+      if (turned) SetBodyAngle(rec->node, b->GetAngle() * kRadToDeg);
       MarkSynced(rec);
     }
   }
@@ -745,7 +767,7 @@ BodyState PhysicsWorld::ReadState(const RigidBody2D* rb) const {
     s.fresh = rec->fresh;
   } else {
     s.position = node->Position().XY();
-    s.angleRadians = node->Rotation() * kDegToRad;
+    s.angleRadians = BodyAngle(node) * kDegToRad;
     s.velocity = rb->velocity_;
     s.angularVelocityRadians = rb->angularVelocity_;
     s.awake = !rb->asleep_;

@@ -70,9 +70,13 @@ float Teleport::ExitDegrees(float enteredRotation, float velocityDegrees, float 
 void Teleport::Carry(Teleport* entered, engine::Node* node, bool log) {
   if (!entered || !node) return;
   received.emplace_back(node);
-  node->SetPosition(GetNode()->Position());
   auto* body = node->GetComponent<engine::RigidBody2D>();
-  if (!body) return;
+  if (!body) {
+    node->SetPosition(GetNode()->Position());
+    return;
+  }
+  // Body and node together, so the body reads where it now is before the next step.
+  body->SetPosition(GetNode()->Position().XY());
   const engine::Vec2 velocity = body->Velocity();
   const float v = std::atan2(velocity.y, velocity.x) * 57.29578f;
   float a = 0;

@@ -9,6 +9,7 @@
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
 #include "core/GameSupport.h"
+#include "config/DataLists.h"
 #include "core/Prefs.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"

@@ -591,4 +591,46 @@ TEST_F(ShippedStagesTest, AMirroredStageIsSolvedByTheMirroredShot) {
   }
 }
 
+// A stage that hides its bonus behind a pane on the way to the goal: played, the find is stored
+// under the stage's number; in the demo the same shot finds it without storing anything.
+TEST_F(ShippedStagesTest, TheBonusBehindGlassIsFoundOnTheWayToTheGoalAndStoredOnlyInPlay) {
+  Application app({{}, dataDir});
+  app.Boot();
+  app.RunHeadless(0.1);
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  AppSettings* settings = AppSettings::GetSettings();
+  DataLists* lists = DataLists::GetSettings();
+  ASSERT_TRUE(settings && lists);
+  settings->BonusOneStarProbability = settings->BonusTwoStarProbability = settings->BonusThreeStarProbability = 1;
+  int position = -1;
+  for (size_t i = 0; i < lists->AttackStages.size(); ++i)
+    if (lists->AttackStages[i]->Name() == "Stage 10") position = static_cast<int>(i);
+  ASSERT_GE(position, 0);
+  const std::string key = Prefs::Format(Prefs::STAGE_BONUS, "10");
+
+  ChooseStage(app, static_cast<size_t>(position));
+  const DemoOutcome demo = PlayDemo(app);
+  EXPECT_TRUE(demo.goal);
+  EXPECT_TRUE(gm->IsFindBonus()) << "the demo's shot breaks the bonus pane";
+  EXPECT_FALSE(Prefs::HasKey(key));
+
+  ChooseStage(app, static_cast<size_t>(position));
+  auto* stage = dynamic_cast<Attack*>(Game::InstanceIfAny());
+  ASSERT_NE(stage, nullptr);
+  const std::optional<float> aim = MirroredDemoAim(*stage);
+  ASSERT_TRUE(aim);
+  EXPECT_FALSE(gm->IsFindBonus());
+  rr::Sounds::Instance()->Played.clear();
+  stage->CurrentPuck()->SetJoystickDegrees(*aim);
+  app.RunHeadless(0.2);
+  stage->CurrentPuck()->PointerUp();
+  for (int i = 0; i < 60 && gm->GetState() != AppState::StageClear; ++i) app.RunHeadless(0.1);
+  ASSERT_EQ(gm->GetState(), AppState::StageClear);
+  EXPECT_TRUE(gm->IsFindBonus());
+  EXPECT_EQ(Prefs::GetInt(key, 0), 1);
+  const auto& played = rr::Sounds::Instance()->Played;
+  EXPECT_NE(std::find(played.begin(), played.end(), "Bonus"), played.end());
+}
+
 }  // namespace

@@ -157,6 +157,35 @@ TEST_F(PhysicsTest, ACollidersShapeOnAChildNodeMovesWithTheBodyAbove) {
   EXPECT_EQ(blade->Position().XY(), Vec2(1, 0) + body->Position());
 }
 
+// A mirrored stage flips its pieces by a negative scale: a body turned below the flip turns the
+// other way on screen, and its collider must stay under its picture while it turns.
+TEST_F(PhysicsTest, ABodyTurnedBelowAMirroringParentKeepsItsColliderWhereItsNodeIs) {
+  struct Case {
+    Vec2 scale;
+    float turn;
+  };
+  const Case cases[] = {{{-1, 1}, 90}, {{1, -1}, 90}, {{-1, -1}, 90}, {{-1, 1}, 30}, {{1, 1}, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scale.x) + "," + std::to_string(c.scale.y) + " turned " + std::to_string(c.turn));
+    Node* gate = world.CreateNode("Gate");
+    gate->SetLocalScale({c.scale.x, c.scale.y, 1});
+    Node* leaf = world.CreateNode("Leaf", gate);
+    leaf->AddComponent<RigidBody2D>()->BodyType = RigidBodyType::Kinematic;
+    Node* bar = world.CreateNode("Bar", leaf);
+    bar->SetLocalPosition({1, 0});
+    bar->AddComponent<BoxCollider2D>()->Size = {2, 0.2f};
+    Step(1);
+    leaf->SetLocalRotation(c.turn);  // as its animator turns it
+    Step(2);
+    const Vec2 tip = bar->TransformPoint({0.9f, 0});
+    const Vec2 away = leaf->TransformPoint({-1.5f, 0});
+    EXPECT_TRUE(Hits(tip)) << tip.x << "," << tip.y;
+    EXPECT_FALSE(Hits(away)) << away.x << "," << away.y;
+    world.Destroy(gate);
+    Step(1);
+  }
+}
+
 // A step only works out again what changed since the last one: a change that reaches a
 // collider through its parents, or a field changed while its body slides, must still count.
 TEST_F(PhysicsTest, ChangesMadeThroughAParentOrToAMovingBodysFieldsCountFromTheNextStep) {
