@@ -1,11 +1,16 @@
 // The aim preview runs on every physics step while the user drags: one Render is a full
 // look-ahead of the rink (60 preview and 40 trail points from the game's settings).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 
+#include "Application.h"
 #include "GameTypes.h"
 #include "config/AppSettings.h"
+#include "config/DataLists.h"
 #include "core/GameSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -17,8 +22,10 @@
 #include "engine/physics/RigidBody2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SdlRenderer.h"
+#include "gameplay/Attack.h"
 #include "gameplay/Puck.h"
 #include "gameplay/PuckTypes.h"
+#include "gameplay/StageVerifier.h"
 #include "gameplay/TrajectoryRenderer.h"
 
 namespace {
@@ -117,5 +124,60 @@ void BM_TrajectoryRender(benchmark::State& state) {
   rr::AppSettings::ResetForTests();
 }
 BENCHMARK(BM_TrajectoryRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The busiest shipped stage as the game plays it: cycling pins (the world runs on between
+// batches of look-aheads, so they stand at new heights), a teleport pair the path runs through,
+// glass panes and an iron gate, aimed along the stage's demo shot.
+void BM_TrajectoryRenderBusiestStage(benchmark::State& state) {
+  engine::Logger::SetEcho(false);
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() / ("rr-bench-preview-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  {
+    rr::Application app({{}, dataDir});
+    app.Boot();
+    app.RunHeadless(0.1);
+    size_t position = 0;
+    if (rr::DataLists* lists = rr::DataLists::GetSettings())
+      for (size_t i = 0; i < lists->AttackStages.size(); ++i)
+        if (lists->AttackStages[i] && lists->AttackStages[i]->Name() == "Stage 19") position = i;
+    rr::ChooseStage(app, position);
+    auto* stage = dynamic_cast<rr::Attack*>(rr::Game::InstanceIfAny());
+    rr::Puck* puck = stage ? stage->CurrentPuck() : nullptr;
+    if (!puck) {
+      state.SkipWithError("no stage 19 or no puck");
+      return;
+    }
+    // The demo's aim, mirrored as the stage was.
+    engine::Vec2 aim{std::cos(252 * engine::kDegToRad), std::sin(252 * engine::kDegToRad)};
+    if (stage->IsHorizontalMovement) aim.x = -aim.x;
+    if (stage->IsVerticalMovement) aim.y = -aim.y;
+    puck->SetJoystickDegrees(std::atan2(aim.y, aim.x) * engine::kRadToDeg);
+    app.RunHeadless(0.2);
+    rr::TrajectoryRenderer* preview = puck->Trajectory();
+    engine::LineRenderer* path = puck->Line();
+    const engine::Vec3 from = puck->GetNode()->Position();
+    const engine::Vec3 force{puck->LastVector().x, puck->LastVector().y, 0};
+    int runs = 0;
+    for (auto _ : state) {
+      preview->Render(path, from, force);
+      benchmark::DoNotOptimize(path->Points.data());
+      if (++runs % 10 == 0) {
+        state.PauseTiming();
+        app.World().Frame(0.02f);
+        state.ResumeTiming();
+      }
+    }
+    if (auto* physics = app.World().GetSystem<engine::PhysicsWorld>())
+      state.counters["bodies"] = static_cast<double>(physics->BodyCount());
+    state.counters["points"] = static_cast<double>(path->Points.size());
+  }
+  std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_TrajectoryRenderBusiestStage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
