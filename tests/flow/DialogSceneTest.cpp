@@ -53,9 +53,10 @@ class DialogSceneTest : public ::testing::Test {
     Localization::Reset();
     Localization::SetSystemLanguageProvider([systemLanguage] { return systemLanguage; });
     app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
-    // A returning player: the puck's hint was confirmed long ago, so it neither covers the stage
-    // nor holds off the pause.
-    Prefs::SetInt("Hint Puck", 1);
+    // A returning player: the hints were confirmed long ago, so none covers a stage or holds off
+    // the pause (a tournament draws any stage, a semaphore's or a gate's too).
+    for (const char* kind : {"Puck", "Rotation", "PuckRandomAngle", "Semafor", "IronGate"})
+      Prefs::SetInt(std::string("Hint ") + kind, 1);
     app->Boot();
     Run(0.1);
     gm = GameManager::Instance();
