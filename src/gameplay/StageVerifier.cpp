@@ -105,6 +105,23 @@ int ReportMissingSprites(const engine::Resources& resources, const engine::Node&
   return missing;
 }
 
+// A sound a piece names that is not among the clips would only be silence: each one is a line
+// naming the stage's file and the missing clip.
+int ReportMissingSounds(const engine::Resources& resources, const engine::Node& templ, std::ostream& out) {
+  int missing = 0;
+  for (const engine::Component* c : templ.GetComponentsInChildren<engine::Component>(true)) {
+    const engine::FieldInfo* field = c->Type().FindField("Sound");
+    const engine::Json value = field ? field->write(*c) : engine::Json();
+    if (!value.is_string() || value.get<std::string>().empty()) continue;
+    const std::string name = value.get<std::string>();
+    if (resources.Exists("Sounds/" + name + ".wav") || resources.Exists("Sounds/" + name + ".ogg")) continue;
+    out << FileOf(resources, &templ) << ": '" << c->GetNode()->Path() << "' names sound '" << name
+        << "', but there is no Sounds/" << name << ".wav or .ogg\n";
+    ++missing;
+  }
+  return missing;
+}
+
 }  // namespace
 
 void ChooseStage(Application& app, size_t position) {
@@ -157,7 +174,8 @@ int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir, const
       }
       engine::Node* templ = lists->AttackStages[i].Get();
       const std::string name = templ ? templ->Name() : "(missing)";
-      if (templ && ReportMissingSprites(app.Resources(), *templ, out) > 0) ++failed;
+      if (templ && ReportMissingSprites(app.Resources(), *templ, out) + ReportMissingSounds(app.Resources(), *templ, out) > 0)
+        ++failed;
       ChooseStage(app, i);
       const DemoOutcome demo = PlayDemo(app);
       char seconds[32];

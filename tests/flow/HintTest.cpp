@@ -10,6 +10,7 @@
 
 #include "Application.h"
 #include "config/AppSettings.h"
+#include "config/DataLists.h"
 #include "core/Prefs.h"
 #include "engine/core/Call.h"
 #include "engine/ui/Button.h"
@@ -205,6 +206,41 @@ TEST_F(HintTest, AnIronGateAsksForItsHintHalfASecondAfterItStarts) {
   app->World().CreateNode("Iron Gate")->AddComponent<IronGate>();
   Run(1.2);
   EXPECT_FALSE(gm->IsHintShown());
+}
+
+// The first stage with a semaphore, and the first with an iron gate, explain the new piece once:
+// a confirmed hint is not offered again.
+TEST_F(HintTest, TheFirstSemaphoreAndTheFirstIronGateExplainThemselvesOnce) {
+  struct Case {
+    const char* stage;
+    const char* key;
+    double wait;  // until the dialog is up
+  };
+  const Case cases[] = {{"Stage 14", "Hint Semafor", 0.7}, {"Stage 17", "Hint IronGate", 1.2}};
+  Prefs::SetInt(kPuckHintKey, 1);
+  DataLists* lists = DataLists::GetSettings();
+  ASSERT_NE(lists, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    int position = -1;
+    for (size_t i = 0; i < lists->AttackStages.size(); ++i)
+      if (lists->AttackStages[i]->Name() == c.stage) position = static_cast<int>(i);
+    ASSERT_GE(position, 0);
+    for (int time = 0; time < 2; ++time) {
+      gm->GoToState(AppState::StageSelection, true, 0);
+      Run(0.1);
+      gm->GoToState(AppState::Game, true, position);
+      Run(c.wait);
+      if (time == 0) {
+        ASSERT_NE(ShownDialog(), nullptr);
+        TapBesideTheCard();
+        EXPECT_EQ(Prefs::GetInt(c.key, 0), 1);
+      } else {
+        EXPECT_EQ(ShownDialog(), nullptr) << "confirmed the first time";
+        EXPECT_FALSE(gm->IsHintShown());
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Application.h"
 #include "audio/Sounds.h"
+#include "config/DataLists.h"
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
 #include "core/SharedRandom.h"
@@ -189,6 +191,60 @@ TEST_F(PlayStageTest, TheObstaclesOfTheLaterStagesAreDrawnOverTheirColliders) {
     const engine::Vec2 at = OnScreen(node->Position());
     const rr_test::Pixel p = frame.At(static_cast<int>(at.x), static_cast<int>(at.y));
     EXPECT_TRUE(c.looks(p)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  }
+}
+
+// Every obstacle kind is drawn where its collider is, in each of the four mirrorings: the busiest
+// stage (cycling pins, a teleport pair, glass, a gate) and the shut semaphore's.
+TEST_F(PlayStageTest, EachObstacleKindIsDrawnOverItsColliderInEveryMirroring) {
+  using Check = bool (*)(const rr_test::Pixel&);
+  struct Case {
+    const char* stage;
+    const char* node;
+    engine::Vec2 offset;  // from the node, in its own frame
+    const char* what;
+    Check looks;
+  };
+  const Case cases[] = {
+      {"Stage 19", "Objects/Teleport In", {0.25f, 0}, "the teleport's violet swirl",
+       [](const rr_test::Pixel& p) { return p[2] > p[1] + 30; }},
+      {"Stage 19", "Glasses/Pane Left", {-0.96f, 0}, "the pane's steel clamp",
+       [](const rr_test::Pixel& p) { return std::max({p[0], p[1], p[2]}) < 170; }},
+      {"Stage 19", "Objects/Iron Gate/Hinge", {0, 0}, "the gate's dark hinge pin",
+       [](const rr_test::Pixel& p) { return std::max({p[0], p[1], p[2]}) < 90; }},
+      {"Stage 19", "Objects/Pin 1", {0, 0}, "the pin's socket or its red cap",
+       [](const rr_test::Pixel& p) { return std::max({p[0], p[1], p[2]}) < 90 || (p[0] > 150 && p[1] < 120); }},
+      {"Stage 14", "Objects/Semafor/Light", {0, 0}, "the shut semaphore's red light",
+       [](const rr_test::Pixel& p) { return p[0] > 180 && p[0] > p[1] + 60 && p[0] > p[2] + 60; }},
+      {"Stage 14", "Objects/Pin 5", {0, 0}, "a raised pin's red cap",
+       [](const rr_test::Pixel& p) { return p[0] > 150 && p[1] < 120; }},
+  };
+  DataLists* lists = DataLists::GetSettings();
+  ASSERT_NE(lists, nullptr);
+  for (const char* name : {"Stage 19", "Stage 14"}) {
+    int position = -1;
+    for (size_t i = 0; i < lists->AttackStages.size(); ++i)
+      if (lists->AttackStages[i]->Name() == name) position = static_cast<int>(i);
+    ASSERT_GE(position, 0) << name;
+    std::set<std::pair<bool, bool>> seen;
+    for (int start = 0; start < 40 && seen.size() < 4; ++start) {
+      Attack* stage = PlayStage(position, 0.3);
+      ASSERT_NE(stage, nullptr);
+      if (!seen.insert({stage->IsHorizontalMovement, stage->IsVerticalMovement}).second) continue;
+      const engine::PixelImage frame = sdl->Capture(World());
+      for (const Case& c : cases) {
+        if (std::string(c.stage) != name) continue;
+        SCOPED_TRACE(std::string(name) + " " + c.node + ": " + c.what + (stage->IsHorizontalMovement ? ", left to right" : "") +
+                     (stage->IsVerticalMovement ? ", top to bottom" : ""));
+        engine::Node* node = stage->GetNode()->Find(c.node);
+        ASSERT_NE(node, nullptr);
+        const engine::Vec2 world = node->TransformPoint(c.offset);
+        const engine::Vec2 at = OnScreen({world.x, world.y, 0});
+        const rr_test::Pixel p = frame.At(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_TRUE(c.looks(p)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+      }
+    }
+    EXPECT_EQ(seen.size(), 4u) << name;
   }
 }
 

@@ -514,6 +514,8 @@ TEST_F(ShippedStagesTest, TheVerifierFailsAStageWhoseDemoDoesNotScoreOrWhosePict
                                                "Stages/Stage 7\\.json: 'Stage 7/Objects/Keeper' names sprite "
                                                "'No Such Picture', but there is no Sprites/No Such Picture\\.svg "
                                                "or \\.png\n"
+                                               "Stages/Stage 7\\.json: 'Stage 7/Objects/Keeper' names sound "
+                                               "'No Such Clip', but there is no Sounds/No Such Clip\\.wav or \\.ogg\n"
                                                "2\\. Stage 7: no outcome, 1 try, 120\\.[0-9]{2} s\n"));
 }
 
