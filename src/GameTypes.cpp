@@ -12,6 +12,7 @@
 #include "core/GameSupport.h"
 #include "flow/DialogTypes.h"
 #include "flow/GameManager.h"
+#include "gameplay/CameraContoller.h"
 #include "gameplay/FastForward.h"
 #include "gameplay/Game.h"
 #include "localization/LocalizationTypes.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
   engine::RegisterRenderTypes();
   engine::RegisterUiTypes();
   RegisterType<GameManager>();
+  RegisterType<CameraContoller>();
   RegisterType<EventManager>();
   RegisterType<Sounds>();
   RegisterType<CommandManager>();

@@ -321,12 +321,15 @@ FieldList<Self, Holder>& FieldList<Self, Holder>::Field(const char* name, F Owne
   else if constexpr (std::is_integral_v<F>) f.kind = FieldKind::Integer;
   else if constexpr (std::is_floating_point_v<F>) f.kind = FieldKind::Number;
   else if constexpr (std::is_same_v<F, std::string>) f.kind = FieldKind::Text;
-  f.read = [member](Holder& h, const Json& j, LoadContext& ctx, const std::string& p) {
+  f.read = [member, flags, name](Holder& h, const Json& j, LoadContext& ctx, const std::string& p) {
     try {
       FieldCodec<F>::Read(static_cast<Self&>(h).*member, j, ctx, p);
     } catch (const Json::exception& e) {
       ctx.Fail(p, e.what());  // a value the codec took for its type but JSON could not convert
     }
+    if constexpr (std::is_arithmetic_v<F>)
+      if ((flags & kFieldPositive) && !(static_cast<Self&>(h).*member > 0))
+        ctx.Fail(p, std::string("'") + name + "' must be positive, not " + j.dump());
   };
   f.write = [member](const Holder& h) { return FieldCodec<F>::Write(static_cast<const Self&>(h).*member); };
   f.copy = [member](const Holder& s, Holder& d, const CloneMap& map) {

@@ -21,7 +21,8 @@ using Json = nlohmann::json;
 
 enum FieldFlags : unsigned {
   kFieldNone = 0,
-  kFieldRemote = 1u << 0,  // may be replaced by a remote configuration value
+  kFieldRemote = 1u << 0,    // may be replaced by a remote configuration value
+  kFieldPositive = 1u << 1,  // a number that content must give above zero (a duration, a size)
 };
 
 // What a field holds, as far as plain values go (an overlay of remote values needs it).

@@ -56,6 +56,14 @@ class World {
     pressesHeldUntil_ = std::max(pressesHeldUntil_, clock_.realTime + realSeconds);
   }
   bool PointerPressesHeld() const { return clock_.realTime < pressesHeldUntil_; }
+  // The pixel size of the picture the world is drawn into (the renderer keeps it up to date;
+  // without one it stays the portrait reference).
+  void SetScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
 
   // --- objects ---
   Node* CreateNode(std::string name, Node* parent = nullptr);
@@ -125,6 +133,7 @@ class World {
 
   Resources* resources_;
   Clock clock_;
+  int screenWidth_ = 1080, screenHeight_ = 1920;
   RoutineScheduler routines_{clock_};
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;

@@ -1,6 +1,6 @@
 #pragma once
-// The game's window and its renderer. Portrait and resizable on a desktop (the picture keeps its
-// 9:16 shape with bars, see FitAspect); full screen on a phone.
+// The game's window and its renderer. Portrait and resizable on a desktop (the scene fills any
+// shape; the interface keeps to its 9:16 area, see FitAspect); full screen on a phone.
 #include <SDL2/SDL.h>
 
 #include <filesystem>

@@ -125,19 +125,17 @@ void SdlRenderer::Draw(World& world) {
 
   int outW, outH;
   OutputSize(&outW, &outH);
-  const Viewport vp = FitAspect(outW, outH);
+  world.SetScreenSize(outW, outH);
+  // The camera sees the whole output, however it is shaped; the canvases keep to their 9:16 area.
+  const Viewport vp{0, 0, static_cast<float>(outW), static_cast<float>(outH)};
+  const Viewport canvasArea = FitAspect(outW, outH);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  // Black bars; the picture itself is filled below. A GPU (a phone's tiler above all) wants each
-  // frame to start with a clear; SDL's software rasteriser would touch every pixel twice for it.
+  // A GPU (a phone's tiler above all) wants each frame to start with a clear; SDL's software
+  // rasteriser would touch every pixel twice for it, so it fills only what the first sprite leaves.
   if (!software_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-  } else if (vp.w < outW || vp.h < outH) {
-    const int x = static_cast<int>(vp.x), y = static_cast<int>(vp.y), w = static_cast<int>(vp.w),
-              h = static_cast<int>(vp.h);
-    const SDL_Rect bars[4] = {{0, 0, outW, y}, {0, y + h, outW, outH - y - h}, {0, y, x, h}, {x + w, y, outW - x - w, h}};
-    SDL_RenderFillRects(renderer_, bars, 4);
   }
 
   Camera* camera = nullptr;
@@ -205,7 +203,9 @@ void SdlRenderer::Draw(World& world) {
     }
   };
   drawItems(0, overFrom);
-  for (Canvas* canvas : CollectCanvases(world)) DrawCanvas(*canvas, vp);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  for (Canvas* canvas : CollectCanvases(world)) DrawCanvas(*canvas, canvasArea);
+  SDL_RenderSetClipRect(renderer_, &clip);
   drawItems(overFrom, items_.size());
   SDL_RenderSetClipRect(renderer_, nullptr);
   sprites_.EndFrame();

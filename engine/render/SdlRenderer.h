@@ -1,6 +1,6 @@
 #pragma once
 // Draws a world with SDL_Renderer: the first active camera's view of every active sprite and
-// line, inside the 9:16 viewport, then the interface canvases. Drawing order on the rink: sorting
+// line over the whole output, then the interface canvases in the largest 9:16 area of it. Drawing order on the rink: sorting
 // layer (in the order the game sets, "Default" first unless placed), then order in layer, then
 // hierarchy order; layers from a chosen one on may go over the canvases. Also draws into
 // offscreen targets and reads the pixels back (screenshots, tests).
@@ -62,7 +62,7 @@ class SdlRenderer : public WorldSystem {
   void SetDrawing(bool enabled) { drawing_ = enabled; }
   void SetPresent(bool present) { present_ = present; }
 
-  // Size of the current target, and the game's viewport in it.
+  // Size of the current target, and the canvases' 9:16 area in it.
   void OutputSize(int* width, int* height) const;
   Viewport CurrentViewport() const;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The part of the output the game draws into: the largest 9:16 rectangle that fits, centred,
-// with bars on the remaining sides. Output pixels, y down.
+// A rectangle of the output in pixels, y down. The canvases draw into the largest 9:16 one that
+// fits, centred (FitAspect); the camera sees the whole output.
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ struct Viewport {
   constexpr bool operator==(const Viewport&) const = default;
 };
 
-// Whole pixels, so the bars and the picture never share a blended seam.
+// Whole pixels, so the interface lands on whole pixels.
 Viewport FitAspect(int outputWidth, int outputHeight, float aspect = kPortraitAspect);
 
 }  // namespace engine

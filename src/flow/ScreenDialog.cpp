@@ -9,6 +9,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
 #include "flow/GameManager.h"
+#include "gameplay/CameraContoller.h"
 #include "gameplay/Game.h"
 #include "gameplay/Player.h"
 
@@ -87,7 +88,7 @@ void ScreenDialog::Show() {
   engine::Node* figure = ArrayExtension::GetRandomValue(figures)->GetNode();
   MoveToLayer(figure, FORWARD_SORTING_LAYER);
   if (engine::Node* corners = figure->FindChild(GameSupport::OBJECT_CORNERS)) corners->SetActive(false);
-  // The close-up on the figure waits for the camera controller.
+  if (CameraContoller* camera = CameraContoller::OfMainCamera(GetWorld())) camera->GetCloseToObject(figure);
 }
 
 void ScreenDialog::PlayTimeline() {

@@ -9,6 +9,7 @@
 #include "core/Prefs.h"
 #include "engine/core/FieldCodec.h"
 #include "flow/GameManager.h"
+#include "gameplay/CameraContoller.h"
 #include "gameplay/Game.h"
 #include "teams/CommandManager.h"
 
@@ -91,8 +92,9 @@ void StagesMode::CountBonus(engine::Node* dialog, int stageNumber) {
   GameManager& gm = *manager;
   if (!gm.IsFindBonus()) return;
   engine::Ref<engine::Node> dialogRef = dialog;
-  // The camera's close-up time arrives with the camera controller; until then the default.
-  const float closeTime = 1.0f;
+  // The celebration waits for the close-up on the figure to end.
+  const CameraContoller* camera = CameraContoller::OfMainCamera(gm.GetWorld());
+  const float closeTime = camera ? camera->GetCloseTime : 1.0f;
   gm.StartRoutine(GameManager::ActionAfterWaitTime(
       closeTime, [dialogRef] { GameManager::CallIfPresent(dialogRef.Get(), "ScreenDialog", "PlayTimeline"); }));
   if (!gm.IsDemo) {

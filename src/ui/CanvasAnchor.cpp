@@ -29,7 +29,8 @@ void CanvasAnchor::Place() {
   engine::World* world = GetWorld();
   auto* camera = world ? world->FindObjectOfType<engine::Camera>(false) : nullptr;
   if (!rect || !camera) return;
-  const engine::Vec2 point = WorldAnchor::WorldPointOf(*camera, rect->CanvasRect().Center() + Offset);
+  const engine::Vec2 point = WorldAnchor::WorldPointOf(*camera, rect->CanvasRect().Center() + Offset,
+                                                       world->ScreenWidth(), world->ScreenHeight());
   node->SetPosition({point.x, point.y, node->Position().z});
 }
 

@@ -11,18 +11,19 @@ namespace rr {
 
 void WorldAnchor::Reflect(engine::Fields<WorldAnchor>& f) { f.Method("Place", &WorldAnchor::Place); }
 
-engine::Vec2 WorldAnchor::CanvasPointOf(const engine::Camera& camera, engine::Vec3 world) {
-  // The canvas and the camera fill the same 9:16 viewport, so any one of that shape will do.
-  const engine::Viewport reference;
-  const engine::Vec2 screen = camera.WorldToScreen(world, reference);
+engine::Vec2 WorldAnchor::CanvasPointOf(const engine::Camera& camera, engine::Vec3 world, int screenWidth,
+                                        int screenHeight) {
+  const engine::Viewport whole{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+  const engine::Vec2 screen = camera.WorldToScreen(world, whole);
   const engine::Canvas canvas;
-  return canvas.ToCanvas(screen, reference);
+  return canvas.ToCanvas(screen, engine::FitAspect(screenWidth, screenHeight));
 }
 
-engine::Vec2 WorldAnchor::WorldPointOf(const engine::Camera& camera, engine::Vec2 canvasPoint) {
-  const engine::Viewport reference;
+engine::Vec2 WorldAnchor::WorldPointOf(const engine::Camera& camera, engine::Vec2 canvasPoint, int screenWidth,
+                                       int screenHeight) {
+  const engine::Viewport whole{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
   const engine::Canvas canvas;
-  return camera.ScreenToWorld(canvas.ToScreen(canvasPoint, reference), reference);
+  return camera.ScreenToWorld(canvas.ToScreen(canvasPoint, engine::FitAspect(screenWidth, screenHeight)), whole);
 }
 
 void WorldAnchor::Awake() {
@@ -43,7 +44,7 @@ void WorldAnchor::Place() {
   engine::World* world = GetWorld();
   auto* camera = world ? world->FindObjectOfType<engine::Camera>(false) : nullptr;
   if (!rect || !camera) return;
-  engine::Vec2 point = CanvasPointOf(*camera, node->Position());
+  engine::Vec2 point = CanvasPointOf(*camera, node->Position(), world->ScreenWidth(), world->ScreenHeight());
   // Relative to the parent's rectangle: its bottom-left corner is the anchor.
   engine::Node* parent = node->Parent();
   if (auto* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr) {

@@ -19,10 +19,13 @@ class WorldAnchor : public engine::Component {
  public:
   static void Reflect(engine::Fields<WorldAnchor>& f);
 
-  // Canvas point of a world point seen through a camera (canvas units, y up).
-  static engine::Vec2 CanvasPointOf(const engine::Camera& camera, engine::Vec3 world);
+  // Canvas point of a world point seen through a camera on a screen of this pixel size (canvas
+  // units, y up): the camera sees the whole screen, the canvas its 9:16 area.
+  static engine::Vec2 CanvasPointOf(const engine::Camera& camera, engine::Vec3 world, int screenWidth = 1080,
+                                    int screenHeight = 1920);
   // And back: the point of the plane of play under a canvas point.
-  static engine::Vec2 WorldPointOf(const engine::Camera& camera, engine::Vec2 canvasPoint);
+  static engine::Vec2 WorldPointOf(const engine::Camera& camera, engine::Vec2 canvasPoint, int screenWidth = 1080,
+                                   int screenHeight = 1920);
 
   void Awake() override;
   void Start() override;

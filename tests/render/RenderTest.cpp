@@ -109,18 +109,25 @@ TEST_F(RenderTest, SpriteDrawsItsTintWhereTransformPivotSizeAndCameraPutIt) {
   }
 }
 
-TEST_F(RenderTest, ViewportKeepsThePortraitShapeWithBlackBars) {
+TEST_F(RenderTest, TheCameraFillsAnyShapeWhileCanvasesKeepToTheirPortraitArea) {
   AddSprite("A", {0, 0}, kRed);
-  PixelImage wide = Shot(200, 160);  // the 90 x 160 picture sits at x 55..145
-  EXPECT_TRUE(Near(wide.At(20, 80), 0, 0, 0));
-  EXPECT_TRUE(Near(wide.At(180, 80), 0, 0, 0));
-  EXPECT_TRUE(Near(wide.At(58, 10), 51, 51, 51));
+  // Past the 9:16 area's edge, where a letterbox would have had its bar.
+  AddSprite("Edge", {6, 0}, kGreen);
+  Node* ui = world.CreateNode("Canvas");
+  ui->AddComponent<Canvas>();
+  Node* corner = world.CreateNode("Corner", ui);
+  auto* rect = corner->AddComponent<RectTransform>();
+  rect->AnchorMin = rect->AnchorMax = {0, 0};
+  rect->Pivot = {0, 0};
+  rect->SizeDelta = {108, 192};  // the canvas area's bottom-left tenth
+  corner->AddComponent<Image>()->Color = kBlue;
+  PixelImage wide = Shot(200, 160);  // the 90 x 160 canvas area sits at x 55..145
+  ASSERT_EQ(world.ScreenWidth(), 200);
+  EXPECT_TRUE(Near(wide.At(20, 40), 51, 51, 51)) << "the scene's background, no black bar";
   EXPECT_TRUE(Near(wide.At(100, 80), 255, 0, 0));
-  // A sprite past the picture's edge does not paint over the bar.
-  AddSprite("Edge", {4.5f, 0}, kGreen);
-  wide = Shot(200, 160);
-  EXPECT_TRUE(Near(wide.At(143, 80), 0, 255, 0));
-  EXPECT_TRUE(Near(wide.At(147, 80), 0, 0, 0));
+  EXPECT_TRUE(Near(wide.At(160, 80), 0, 255, 0)) << "the view goes on past the portrait area";
+  EXPECT_TRUE(Near(wide.At(57, 157), 0, 0, 255)) << "the interface keeps to its 9:16 area";
+  EXPECT_FALSE(Near(wide.At(52, 157), 0, 0, 255));
 }
 
 struct OrderCase {
