@@ -1,12 +1,14 @@
 // Drawing costs with SDL's software renderer at the full 1080 x 1920 canvas: one frame of the game
-// scene with the first stage loaded and the user aiming (per-frame percentiles over repetitions of
-// single frames), and the time from starting SDL to the first frame of that stage on screen.
+// scene with the first stage loaded and the user aiming, and of a busier stage with figures on the
+// move (per-frame percentiles over repetitions of single frames), and the time from starting SDL
+// to the first frame of that stage on screen.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "RenderScene.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/SdlRenderer.h"
+#include "gameplay/Game.h"
 
 namespace {
 
@@ -42,9 +45,15 @@ struct FrameScene {
   rr::Puck* puck = nullptr;
 };
 
+// One game for the drawing cases: a process keeps one game world.
+FrameScene& Scene() {
+  static FrameScene scene;
+  return scene;
+}
+
 // One repetition is one frame, so the statistics below are per-frame percentiles.
 void BM_DrawGameFrame1080x1920(benchmark::State& state) {
-  static FrameScene scene;
+  FrameScene& scene = Scene();
   if (!scene.puck) {
     state.SkipWithError("the first stage did not start");
     return;
@@ -62,6 +71,59 @@ void BM_DrawGameFrame1080x1920(benchmark::State& state) {
   state.counters["texts"] = scene.renderer->Stats().texts;
 }
 BENCHMARK(BM_DrawGameFrame1080x1920)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return Percentile(v, 0.50); })
+    ->ComputeStatistics("p90", [](const std::vector<double>& v) { return Percentile(v, 0.90); })
+    ->ComputeStatistics("p99", [](const std::vector<double>& v) { return Percentile(v, 0.99); })
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return Percentile(v, 1.0); });
+
+// A busy stage: the first stage with its arena, boards and ads, and four more figures that keep
+// moving and turning every frame (movers and a spinner's arm), so their parts are drawn at new
+// places and angles each frame while the user aims.
+struct BusyScene {
+  explicit BusyScene(FrameScene& plain) : scene(plain) {
+    if (!scene.puck) return;
+    engine::Node* objects = rr::Game::InstanceIfAny()->GetNode()->FindChild("Objects");
+    engine::Node* skater = scene.app.Resources().LoadPrefab("Prefabs/Skater");
+    for (int i = 0; i < 4 && objects && skater; ++i) {
+      engine::Node* figure = scene.app.World().Instantiate(*skater, objects);
+      movers.push_back(engine::Ref<engine::Node>(figure));
+    }
+    scene.renderer->Draw(scene.app.World());
+  }
+  void Move() {
+    t += 1.f / 120;
+    for (size_t i = 0; i < movers.size(); ++i)
+      if (engine::Node* m = movers[i].Get()) {
+        const float phase = t * (0.8f + 0.3f * static_cast<float>(i)) + static_cast<float>(i);
+        m->SetPosition({-3.f + 2.f * static_cast<float>(i) + std::sin(phase), 2.f * std::cos(phase), 0});
+        m->SetRotation(phase * 57.3f);
+      }
+  }
+  FrameScene& scene;
+  std::vector<engine::Ref<engine::Node>> movers;
+  float t = 0;
+};
+
+void BM_DrawBusyStageFrame1080x1920(benchmark::State& state) {
+  static BusyScene busy(Scene());
+  if (busy.movers.empty()) {
+    state.SkipWithError("the busy stage did not start");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    busy.Move();
+    busy.scene.app.World().Frame(1.f / 120);
+    state.ResumeTiming();
+    busy.scene.renderer->Draw(busy.scene.app.World());
+  }
+  state.counters["sprites"] = busy.scene.renderer->Stats().sprites;
+}
+BENCHMARK(BM_DrawBusyStageFrame1080x1920)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(300)

@@ -38,9 +38,14 @@
 #include "level/RandomSprite.h"
 #include "level/Rotation.h"
 #include "teams/CommandManager.h"
+#include "level/AnimatorControllerSetter.h"
 #include "level/Blink.h"
+#include "level/BorderLine.h"
+#include "level/CommandLogoAd.h"
+#include "level/CountryFlagAd.h"
 #include "level/DottedLine.h"
 #include "gameplay/SoundOnBang.h"
+#include "level/SortingCorrector.h"
 #include "ui/MenuTypes.h"
 #include "ui/ChallengeLabel.h"
 #include "ui/NewGameNote.h"
@@ -59,6 +64,11 @@ void RegisterGameTypes() {
   engine::RegisterUiTypes();
   RegisterType<GameManager>();
   RegisterType<CameraContoller>();
+  RegisterType<CommandLogoAd>();
+  RegisterType<CountryFlagAd>();
+  RegisterType<SortingCorrector>();
+  RegisterType<AnimatorControllerSetter>();
+  RegisterType<BorderLine>();
   RegisterType<EventManager>();
   RegisterType<Sounds>();
   RegisterType<CommandManager>();

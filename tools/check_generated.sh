@@ -33,7 +33,7 @@ for sub in Sounds Sprites; do
     compare "$tmp/$sub" "$sub"
 done
 
-for sub in Sprites/Figures Sprites/Kits Animations/Figures Prefabs; do
+for sub in Sprites/Figures Sprites/Kits Sprites/Logos Animations/Figures Prefabs; do
     compare "$tmp/figures/$sub" "$sub"
     # In the figures' own folders, a file the generator no longer writes is left over.
     [ "$sub" = Prefabs ] && continue

@@ -595,6 +595,93 @@ def iron_gate_hinge():
         el("circle", cx=25.0, cy=25.0, r=7.0, fill="#23282e"),
     ]
     return svg(50, 50, defs, b)
+# ================================================================ the arena round the rink
+
+STEP_DARK = "#27303f"
+STEP_LIGHT = "#2f3a4c"
+SEAT = "#31527a"
+AISLE = "#4a5568"
+SHIRTS = ["#d3242c", "#2b5fb8", "#f0c23b", "#fbfaf3", "#3b9a3c", "#1d1d1f", "#e07a2e", "#7b4fb0", "#c9d6e6"]
+SKIN = ["#e8b48c", "#c98e66", "#8d5a3b", "#f1c9a5"]
+HATS = ["#1d1d1f", "#d3242c", "#2b5fb8", "#fbfaf3"]
+
+
+def crowd_rows(b, rng, length, rows, row_depth, across):
+    """Rows of seats with their spectators. `across` False: rows run down the picture (side
+    stands, the rink to the right); True: rows run across it (end stands, the rink below)."""
+    for r in range(rows):
+        off = r * row_depth
+
+        def rect(u, v, du, dv, fill):
+            # u along the row, v across it (away from the rink)
+            if across:
+                b.append(el("rect", x=float(u), y=float(v), width=float(du), height=float(dv), fill=fill))
+            else:
+                b.append(el("rect", x=float(v), y=float(u), width=float(dv), height=float(du), fill=fill))
+
+        def dot(u, v, rx, ry, fill):
+            if across:
+                b.append(el("ellipse", cx=float(u), cy=float(v), rx=float(rx), ry=float(ry), fill=fill))
+            else:
+                b.append(el("ellipse", cx=float(v), cy=float(u), rx=float(ry), ry=float(rx), fill=fill))
+
+        rect(0, off, length, row_depth, STEP_DARK if r % 2 == 0 else STEP_LIGHT)
+        rect(0, off + row_depth - 12, length, 8, SEAT)
+        u = rng.uniform(10, 30)
+        while u < length - 20:
+            if rng.random() < 0.12:  # an empty seat
+                rect(u - 14, off + row_depth - 28, 28, 18, SEAT)
+            else:
+                dot(u, off + row_depth - 22, 17, 11, rng.choice(SHIRTS))
+                head = rng.choice(HATS) if rng.random() < 0.25 else rng.choice(SKIN)
+                dot(u + rng.uniform(-2, 2), off + row_depth - 30, 9, 9, head)
+            u += rng.uniform(40, 50)
+
+
+def stands():
+    # Side stands, 6 x 6 units, the rink to their right (drawn flipped on the right side); an
+    # aisle of steps across the top joins the tiles into sections.
+    rng = random.Random(11)
+    W = H = 600
+    b = [el("rect", x=0.0, y=0.0, width=float(W), height=float(H), fill=STEP_DARK)]
+    crowd_rows(b, rng, H, 8, 75, across=False)
+    b.append(el("rect", x=0.0, y=0.0, width=float(W), height=34.0, fill=AISLE))
+    for x in range(0, W, 75):
+        b.append(el("rect", x=float(x), y=16.0, width=75.0, height=3.0, fill=STEP_DARK))
+    # The rink-side rows face the rink: draw the rows from the right edge outwards.
+    return svg(W, H, [], ['<g transform="translate(%d 0) scale(-1 1)">' % W] + b + ["</g>"])
+
+
+def stands_end():
+    # End stands, 10.1 x 3 units, the rink below them (turned over for the near end).
+    rng = random.Random(12)
+    W, H = 1010, 300
+    b = [el("rect", x=0.0, y=0.0, width=float(W), height=float(H), fill=STEP_DARK)]
+    crowd_rows(b, rng, W, 4, 75, across=True)
+    for x in (250.0, 740.0):
+        b.append(el("rect", x=x, y=0.0, width=28.0, height=float(H), fill=AISLE))
+    return svg(W, H, [], ['<g transform="translate(0 %d) scale(1 -1)">' % H] + b + ["</g>"])
+
+
+def arena_glass(horizontal):
+    # The glass on the boards' outside: a pale strip with its bright edge towards the ice.
+    W, H = (1010, 30) if horizontal else (30, 1710)
+    b = [el("rect", x=0.0, y=0.0, width=float(W), height=float(H), fill="#9fb7c9")]
+    if horizontal:
+        b.append(el("rect", x=0.0, y=float(H - 8), width=float(W), height=8.0, fill="#e9f3fa"))
+        b.append(el("rect", x=0.0, y=0.0, width=float(W), height=4.0, fill=DARK))
+    else:
+        b.append(el("rect", x=0.0, y=0.0, width=8.0, height=float(H), fill="#e9f3fa"))
+        b.append(el("rect", x=float(W - 4), y=0.0, width=4.0, height=float(H), fill=DARK))
+    return svg(W, H, [], b)
+
+
+def ad_panel():
+    # The frame of an advertising board beside the rink; the logo or flag goes over it.
+    W, H = 160, 120
+    b = [el("rect", x=0.0, y=0.0, width=float(W), height=float(H), rx=10.0, fill=DARK),
+         el("rect", x=6.0, y=6.0, width=float(W - 12), height=float(H - 12), rx=6.0, fill=BOARD_WHITE)]
+    return svg(W, H, [], b)
 
 
 SPRITES = [
@@ -627,6 +714,11 @@ SPRITES = [
     ("Teleport", teleport),
     ("Iron Gate", iron_gate),
     ("Iron Gate Hinge", iron_gate_hinge),
+    ("Stands", stands),
+    ("Stands End", stands_end),
+    ("Glass Side", lambda: arena_glass(False)),
+    ("Glass End", lambda: arena_glass(True)),
+    ("Ad Panel", ad_panel),
 ]
 
 

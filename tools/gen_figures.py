@@ -8,6 +8,7 @@ Writes, under ASSET_DIR:
                              eyes, tears, shadows, corner markers, the goalkeeper's pads, blocker,
                              catch glove and stick)
   Sprites/Kits/*.svg         every team's kits: sweater, print, helmets and helmet shadows
+  Sprites/Logos/*.svg        the teams' badges the content lists name
   Animations/Figures/*.json  clips and the animator controllers of the skater, the goalkeeper,
                              the eyes and a tear
   Prefabs/Skater.json, Prefabs/Goalkeeper.json
@@ -59,7 +60,8 @@ class Pic:
             if cap:
                 s += ' stroke-linecap="%s"' % cap
         if opacity is not None:
-            s += ' opacity="%s"' % art.num(opacity)
+            # Four places: the shadow recolouring reads exact alpha codes.
+            s += ' opacity="%s"' % (("%.4f" % opacity).rstrip("0").rstrip("."))
         return s
 
     def ellipse(self, cx, cy, rx, ry, **st):
@@ -261,6 +263,10 @@ def sweater(team, kit):
 
 
 def emblem(team, kit):
+    return emblem_pic(team, kit).render()
+
+
+def emblem_pic(team, kit):
     p, s, a, _, kind = TEAMS[team]
     main, trim, second, _ = kit_colours(team, kit)
     pic = Pic(PRINT_W, PRINT_H)
@@ -336,7 +342,48 @@ def emblem(team, kit):
         pic.poly(clip_convex(band, ellipse_pts(0, 0, hw, hh, 32)), fill=a)
         for x, y in ((-0.035, -0.03), (0.04, 0.035)):
             pic.poly(star(x, y, 0.016, 0.007), fill=ink)
+    return pic
+
+
+# ---------------------------------------------------------------- logos
+
+
+LOGO_SIZE = 1.0
+LOGO_EMBLEM_SCALE = 4.0
+
+
+def logo(team):
+    """The team's badge: its emblem, large, inside a ring of the team's colours."""
+    global PPU
+    p, s, a, _, _ = TEAMS[team]
+    saved = PPU
+    PPU = saved * LOGO_EMBLEM_SCALE
+    try:
+        em = emblem_pic(team, "Dark")
+    finally:
+        PPU = saved
+    pic = Pic(LOGO_SIZE, LOGO_SIZE)
+    ring = s if s.lower() != "#ffffff" else a
+    pic.ellipse(0, 0, 0.49, 0.49, fill=p, stroke=DARK, width=0.02)
+    pic.ellipse(0, 0, 0.42, 0.42, fill=ring)
+    pic.ellipse(0, 0, 0.37, 0.37, fill=WHITE)
+    dx = (LOGO_SIZE - em.w * LOGO_EMBLEM_SCALE) * PPU / 2
+    dy = (LOGO_SIZE - em.h * LOGO_EMBLEM_SCALE) * PPU / 2
+    pic.body.append('<g transform="translate(%s %s)">' % (art.num(dx), art.num(dy)))
+    pic.body.extend(em.body)
+    pic.body.append("</g>")
     return pic.render()
+
+
+def logo_records(root):
+    """The sprite names the content lists give the teams' logos, with their teams (the flags
+    under Sprites/Flags are drawn by hand)."""
+    with open(os.path.join(root, "Settings", "DataLists.json"), encoding="utf-8") as f:
+        lists = json.load(f)
+    out = {}
+    for r in lists.get("CommandLogos", []):
+        out[r["Logo"]] = r["Command"]
+    return out
 
 
 # ---------------------------------------------------------------- helmets and shadows
@@ -402,6 +449,21 @@ def body_shadow():
     pic = Pic(1.2, 0.9)
     pic.defs.append(art.radial("shade", 0.5, 0.5, 0.5, (0, "#0f1c2b", 0.7), (0.65, "#0f1c2b", 0.45), (1, "#0f1c2b", 0)))
     pic.ellipse(0.05, -0.05, 0.5, 0.34, fill="url(#shade)")
+    return pic.render()
+
+
+# Alpha codes the shadow recolouring reads (8-bit 40 and 60): light and dark shading.
+LIGHT_SHADE, DARK_SHADE = 0.1588, 0.2369
+
+
+def sweater_shadow():
+    """Shading over the sweater, the sweater's size: in play it is rebuilt in a darker shade of
+    the sweater it lies on (light zone on the side away from the light, dark along its edge)."""
+    pic = Pic(1.0, 0.9)
+    body = body_outline()
+    pic.poly(clip_convex(rect_pts(0.1, -1, 0.27, 1), body), fill="#000000", opacity=LIGHT_SHADE)
+    pic.poly(clip_convex(rect_pts(0.27, -1, 1, 1), body), fill="#000000", opacity=DARK_SHADE)
+    pic.poly(clip_convex(rect_pts(-1, -1, 0.1, -0.14), body), fill="#000000", opacity=LIGHT_SHADE)
     return pic.render()
 
 
@@ -836,7 +898,8 @@ def tear_controller():
 # ================================================================ templates
 
 # The markers, the shadow, the skates and the stick lie on the ice under the puck (10); the rest is above it.
-ORDER = {"Corner": 4, "Body Shadow": 5, "Skates": 6, "Pads": 6, "Stick": 7, "Sweater": 23, "Print": 24,
+ORDER = {"Corner": 4, "Body Shadow": 5, "Skates": 6, "Pads": 6, "Stick": 7, "Sweater": 23, "Sweater Shadow": 23,
+         "Print": 24,
          "Helmet Shadow": 25, "Head Skin": 26, "Head Skin Shadow": 27, "Helmet": 28, "Eye": 29, "Tear": 30,
          "Gloves": 31, "Blocker": 31, "Glove": 31}
 
@@ -909,6 +972,14 @@ def player_component(root, goalkeeper):
             "Head": "%s/Body/Head" % root, "StrengthToHitted": 3}
 
 
+def sweater_node(root):
+    # The shading takes the sweater's colour once the kit is on (ShadowColorController).
+    shading = node("Sweater Shadow", (0, 0), [
+        sprite("Figures/Sweater Shadow", ORDER["Sweater Shadow"]),
+        {"type": "ShadowColorController", "SweaterRenderer": {"node": "%s/Body/Sweater" % root, "component": "SpriteRenderer"}}])
+    return node("Sweater", (0, 0), [sprite(kit_sprite("Sweater"), ORDER["Sweater"])], [shading, print_node()])
+
+
 def frame_child(name, frame, sprite_name, order):
     (cx, cy), _ = frame
     return node(name, (cx, cy), [sprite(sprite_name, order)])
@@ -926,7 +997,7 @@ def skater_prefab():
         node("Body Shadow", (0, 0), [sprite("Figures/Body Shadow", ORDER["Body Shadow"], Color=[1, 1, 1, 0.5])]),
         node("Skates", (0, 0), [sprite("Figures/Skates", ORDER["Skates"])]),
         stick_node,
-        node("Sweater", (0, 0), [sprite(kit_sprite("Sweater"), ORDER["Sweater"])], [print_node()]),
+        sweater_node("Skater"),
         head_node(False)])
     base = corners_node(body[0] - 0.55, body[1] - 0.4, body[0] + 0.55, body[1] + 0.55)
     return node("Skater", None, [
@@ -944,7 +1015,7 @@ def keeper_prefab():
         node("Pads", (0, 0), [sprite("Figures/Goalkeeper Pads", ORDER["Pads"])]),
         stick_node,
         node("Glove", glove_hand(), [sprite("Figures/Goalkeeper Glove", ORDER["Glove"])]),
-        node("Sweater", (0, 0), [sprite(kit_sprite("Sweater"), ORDER["Sweater"])], [print_node()]),
+        sweater_node("Goalkeeper"),
         head_node(True)], scale=KEEPER_SCALE)
     base = corners_node(-0.62, -0.45, 0.62, 0.62)
     return node("Goalkeeper", None, [
@@ -989,7 +1060,7 @@ def main():
     sprites = os.path.join(out, "Sprites")
     shared = {
         "Body Shadow": body_shadow(), "Skates": skates(), "Stick": stick(), "Gloves": gloves(),
-        "Head Skin": head_skin(), "Head Skin Shadow": head_skin_shadow(), "Eye": eye(), "Tear": tear(),
+        "Sweater Shadow": sweater_shadow(), "Head Skin": head_skin(), "Head Skin Shadow": head_skin_shadow(), "Eye": eye(), "Tear": tear(),
         "Corner": corner(), "Goalkeeper Pads": keeper_pads(), "Goalkeeper Stick": keeper_stick(),
         "Goalkeeper Blocker": keeper_blocker(), "Goalkeeper Glove": keeper_glove(),
     }
@@ -1006,6 +1077,12 @@ def main():
         for part, name in sorted(names.items()):
             write(os.path.join(sprites, name + ".svg"), draw[part]())
             count += 1
+
+    for name, team in sorted(logo_records(content).items()):
+        if team not in TEAMS:
+            raise SystemExit("gen_figures: no colours for the team '%s' of Settings/DataLists.json" % team)
+        write(os.path.join(sprites, name + ".svg"), logo(team))
+        count += 1
 
     anims = os.path.join(out, "Animations", "Figures")
     for name, clips, goalkeeper in (("Skater", skater_clips(), False), ("Goalkeeper", keeper_clips(), True)):

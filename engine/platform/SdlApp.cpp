@@ -67,7 +67,13 @@ bool SdlApp::Init(const AppOptions& options) {
 void SdlApp::Attach(World& world) {
   world.AddSystem(&input_);
   if (clockAudio_) world.AddSystem(clockAudio_);
-  if (renderer_) world.AddSystem(renderer_.get());
+  if (renderer_) {
+    world.AddSystem(renderer_.get());
+    // Known before the first frame is drawn: the scene's first components may fit themselves to it.
+    int w = 0, h = 0;
+    renderer_->OutputSize(&w, &h);
+    if (w > 0 && h > 0) world.SetScreenSize(w, h);
+  }
   // Sounds are found where the content is, when no root was given.
   if (options_.assetRoot.empty() && world.GetResources()) audio_->SetAssetRoot(world.GetResources()->Root());
 }

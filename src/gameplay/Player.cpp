@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/Puck.h"
 #include "teams/CommandManager.h"
+#include "teams/ShadowColorController.h"
 #include "teams/SkinController.h"
 
 namespace rr {
@@ -103,6 +104,9 @@ void Player::SetCommandData(const CommandData* data) {
   if (data->IsHideHeadSkinShadow)
     if (engine::SpriteRenderer* shadow = HeadSkinShadow.Get()) shadow->Sprite.clear();
   Dress(Sweater.Get(), data->Sweater);
+  // The sweater's shading follows the new sweater.
+  for (ShadowColorController* shading : GetNode()->GetComponentsInChildren<ShadowColorController>(true))
+    shading->SetShadowColors();
 
   if (engine::SpriteRenderer* print = Print.Get()) {
     Dress(print, data->Print);

@@ -1,0 +1,153 @@
+// The game scene as drawn offscreen at a phone's and a desktop's shape, and the stage-clear
+// close-up: where the rink, the arena round it and the celebrating figure land in the picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameSupport.h"
+#include "core/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "flow/GameManager.h"
+#include "gameplay/DrawnApp.h"
+#include "gameplay/Game.h"
+#include "gameplay/Player.h"
+
+using namespace rr;
+
+namespace {
+
+struct Box {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, pixels = 0;
+  bool Empty() const { return pixels == 0; }
+  bool Overlaps(const engine::Rect& r) const { return !Empty() && x1 >= r.x && x0 <= r.x + r.w && y1 >= r.y && y0 <= r.y + r.h; }
+};
+
+// Pixels that differ between two pictures of the same frame: what a hidden object covered.
+Box Difference(const engine::PixelImage& a, const engine::PixelImage& b) {
+  Box box;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const auto p = a.At(x, y), q = b.At(x, y);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 24) continue;
+      box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+      box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+      ++box.pixels;
+    }
+  return box;
+}
+
+class CameraPictureTest : public ::testing::Test {
+ protected:
+  void Start(int width, int height) {
+    drawn = std::make_unique<rr_test::DrawnApp>("rr-camera-picture", width, height);
+    // A returning player: no hint over the rink.
+    Prefs::SetInt("Hint Puck", 1);
+    ASSERT_TRUE(drawn->Start());
+    gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    gm->GoToState(AppState::StageSelection, true, 0);
+    drawn->Advance(0.1);
+    gm->GoToState(AppState::Game, true, 0);
+    drawn->Advance(0.6);
+    camera = drawn->app->World().FindObjectOfType<engine::Camera>(false);
+    ASSERT_NE(camera, nullptr);
+  }
+  engine::PixelImage Picture() { return drawn->sdl->Capture(drawn->app->World()); }
+  engine::Vec2 OnScreen(float x, float y) const {
+    return camera->WorldToScreen({x, y, 0}, {0, 0, static_cast<float>(drawn->width), static_cast<float>(drawn->height)});
+  }
+  // What the figure covers in the picture: drawn with and without its sprites.
+  Box Footprint(Player* figure) {
+    const engine::PixelImage with = Picture();
+    std::vector<engine::SpriteRenderer*> parts = figure->GetNode()->GetComponentsInChildren<engine::SpriteRenderer>();
+    for (auto* s : parts) s->SetEnabled(false);
+    const engine::PixelImage without = Picture();
+    for (auto* s : parts) s->SetEnabled(true);
+    return Difference(with, without);
+  }
+
+  std::unique_ptr<rr_test::DrawnApp> drawn;
+  GameManager* gm = nullptr;
+  engine::Camera* camera = nullptr;
+};
+
+bool SceneBackground(const rr_test::Pixel& p) {
+  return rr_test::Near(p, 0, 0, 0, 8) || rr_test::Near(p, 0x1B, 0x2A, 0x3A, 8);
+}
+
+TEST_F(CameraPictureTest, TheWholeRinkIsAsTallOrAsWideAsTheScreenAllowsWithTheArenaRoundIt) {
+  const struct {
+    int width, height;
+  } shapes[] = {{1080, 1920}, {1920, 1080}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    Start(shape.width, shape.height);
+    const engine::PixelImage img = Picture();
+    ASSERT_EQ(img.width, shape.width);
+    // The rink and its boards, 9.5 x 16.5 units, fill the height (landscape) or the width (portrait).
+    const engine::Vec2 topLeft = OnScreen(-4.75f, 8.25f), bottomRight = OnScreen(4.75f, -8.25f);
+    EXPECT_GE(topLeft.x, -1);
+    EXPECT_GE(topLeft.y, -1);
+    EXPECT_LE(bottomRight.x, shape.width + 1);
+    EXPECT_LE(bottomRight.y, shape.height + 1);
+    if (shape.width > shape.height) {
+      EXPECT_NEAR(topLeft.y, 0, 1);
+      EXPECT_NEAR(bottomRight.y, shape.height, 1);
+      // The stands at either side, never bars of the background.
+      for (int x0 : {0, static_cast<int>(bottomRight.x) + 40}) {
+        int background = 0, all = 0;
+        for (int y = 0; y < img.height; y += 4)
+          for (int x = x0; x < x0 + 300 && x < img.width; x += 4, ++all) background += SceneBackground(img.At(x, y));
+        EXPECT_LT(background, all / 20) << "the side from x " << x0;
+      }
+    } else {
+      EXPECT_NEAR(topLeft.x, 0, 1);
+      EXPECT_NEAR(bottomRight.x, shape.width, 1);
+    }
+    drawn.reset();
+  }
+}
+
+TEST_F(CameraPictureTest, TheStageClearCloseUpShowsTheFigureLargerAndClearOfTheCardsButtons) {
+  Start(540, 960);
+  engine::Node* stage = Game::InstanceIfAny() ? Game::InstanceIfAny()->GetNode() : nullptr;
+  ASSERT_NE(stage, nullptr);
+  std::vector<Player*> figures = stage->GetComponentsInChildren<Player>();
+  ASSERT_FALSE(figures.empty());
+  std::vector<int> inPlay;
+  for (Player* figure : figures) inPlay.push_back(Footprint(figure).pixels);
+
+  gm->GoToState(AppState::StageClear, true, 0);
+  drawn->Advance(1.5);
+  // The figure the screen brought forward is the one moved over the dialog.
+  size_t chosen = figures.size();
+  for (size_t i = 0; i < figures.size(); ++i)
+    for (auto* s : figures[i]->GetNode()->GetComponentsInChildren<engine::SpriteRenderer>())
+      if (s->SortingLayer == "UI") chosen = i;
+  ASSERT_LT(chosen, figures.size());
+  const Box close = Footprint(figures[chosen]);
+  EXPECT_GT(close.pixels, inPlay[chosen] * 2) << "in play " << inPlay[chosen] << " pixels";
+
+  engine::Node* dialog = GameSupport::Find(GameSupport::OBJECT_WIN_DIALOG);
+  ASSERT_NE(dialog, nullptr);
+  auto* canvas = GameSupport::Find<engine::Canvas>(GameSupport::OBJECT_CANVAS);
+  ASSERT_NE(canvas, nullptr);
+  const engine::Viewport area = engine::FitAspect(drawn->width, drawn->height);
+  std::vector<engine::Button*> buttons = dialog->GetComponentsInChildren<engine::Button>();
+  ASSERT_FALSE(buttons.empty());
+  for (engine::Button* button : buttons) {
+    auto* rect = button->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    const engine::Rect onScreen = canvas->ToScreen(rect->CanvasRect(), area);
+    EXPECT_FALSE(close.Overlaps(onScreen)) << button->GetNode()->Name();
+  }
+}
+
+}  // namespace
