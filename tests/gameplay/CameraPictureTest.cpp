@@ -15,6 +15,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "flow/GameManager.h"
+#include "engine/ui/Joystick.h"
+#include "gameplay/Attack.h"
 #include "gameplay/DrawnApp.h"
 #include "gameplay/Game.h"
 #include "gameplay/Player.h"
@@ -111,6 +113,24 @@ TEST_F(CameraPictureTest, TheWholeRinkIsAsTallOrAsWideAsTheScreenAllowsWithTheAr
       EXPECT_NEAR(topLeft.x, 0, 1);
       EXPECT_NEAR(bottomRight.x, shape.width, 1);
     }
+    // The joystick sits over the puck, and a press there takes it: pointers reach the canvas
+    // through its 9:16 area while the camera sees the whole screen.
+    auto* stage = dynamic_cast<Attack*>(Game::InstanceIfAny());
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->CurrentPuck(), nullptr);
+    engine::Node* joysticks = GameSupport::Find(GameSupport::OBJECT_JOYSTICKS);
+    ASSERT_TRUE(joysticks && joysticks->ChildCount() > 0);
+    engine::Node* stick = joysticks->Children()[0];
+    const engine::Vec3 puck = stage->CurrentPuck()->GetNode()->Position();
+    const engine::Vec2 puckOnScreen = OnScreen(puck.x, puck.y);
+    const engine::Viewport area = engine::FitAspect(shape.width, shape.height);
+    const engine::Vec2 centre = stick->GetComponent<engine::RectTransform>()->ScreenRect(area).Center();
+    EXPECT_NEAR(centre.x, puckOnScreen.x, 2);
+    EXPECT_NEAR(centre.y, puckOnScreen.y, 2);
+    drawn->sdl->Input().InjectPointer(drawn->app->World(), {engine::PointerPhase::Down, engine::kMousePointer, centre});
+    drawn->Advance(0.05);
+    EXPECT_TRUE(stick->GetComponent<engine::Joystick>()->Held());
+    drawn->sdl->Input().InjectPointer(drawn->app->World(), {engine::PointerPhase::Up, engine::kMousePointer, centre});
     drawn.reset();
   }
 }
