@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Canvas.h"
+#include "level/MovingByTrajectory.h"
 
 namespace rr {
 
@@ -62,14 +63,16 @@ void CameraContoller::Fit() {
 void CameraContoller::LateUpdate() {
   // A desktop window changed shape: fit again, unless a close-up has taken the view over.
   engine::World* world = GetWorld();
-  if (!world || isMoveToObject || gliding || currentProcess > 0) return;
+  if (!world || closedIn) return;
   if (world->ScreenWidth() != fittedWidth || world->ScreenHeight() != fittedHeight) Fit();
 }
 
 void CameraContoller::GetCloseToObject(engine::Node* obj) {
   engine::Camera* camera = OwnCamera();
   engine::World* world = GetWorld();
-  if (!obj || !camera || !world) return;
+  auto* mover = GetComponent<MovingByTrajectory>();
+  if (!obj || !mover || !camera || !world) return;
+  closedIn = true;
   const float size = camera->OrthographicSize;
   float target = size;
   auto* canvas = GameSupport::Find<engine::Canvas>(GameSupport::OBJECT_CANVAS);
@@ -80,17 +83,16 @@ void CameraContoller::GetCloseToObject(engine::Node* obj) {
     target = PLAYER_SIZE_IN_UNITS * size * REFERENCE_PIXELS_PER_UNIT /
              (PlayerReferenceHeight * static_cast<float>(h) / scale);
   }
-  // The glide: one leg from the camera to the node, put where CloseUpScreenPoint asks in the
-  // view the zoom ends with.
+  // The glide: one leg, relative to the camera, taking GetCloseTime, that puts the node where
+  // CloseUpScreenPoint asks in the view the zoom ends with.
   const engine::Vec3 from = GetNode()->Position();
   const engine::Vec3 at = obj->Position();
   const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1;
   const float offsetX = (CloseUpScreenPoint.x - 0.5f) * 2 * target * aspect;
   const float offsetY = (CloseUpScreenPoint.y - 0.5f) * 2 * target;
-  glideFrom = from;
-  glideTo = {at.x - offsetX, at.y - offsetY, from.z};
-  glideElapsed = 0;
-  gliding = true;
+  mover->Speed = 0;
+  mover->Trajectory = {{at.x - offsetX - from.x, at.y - offsetY - from.y, GetCloseTime}};
+  mover->Move();
   if (!zoom) return;
   targetOrthographicSize = target;
   starrtOrthographicSize = size;
@@ -99,14 +101,6 @@ void CameraContoller::GetCloseToObject(engine::Node* obj) {
 }
 
 void CameraContoller::FixedUpdate() {
-  engine::World* world = GetWorld();
-  if (!world) return;
-  if (gliding) {
-    glideElapsed += world->Time().fixedDeltaTime;
-    const float t = GetCloseTime > 0 ? std::clamp(glideElapsed / GetCloseTime, 0.f, 1.f) : 1.f;
-    GetNode()->SetPosition(glideFrom + (glideTo - glideFrom) * t);
-    if (t >= 1) gliding = false;
-  }
   engine::Camera* camera = OwnCamera();
   if (!isMoveToObject || !camera) return;
   camera->OrthographicSize = starrtOrthographicSize +

@@ -2,8 +2,8 @@
 // Frames the rink on any screen and closes in on a figure. When it first runs it sizes the camera
 // so that MinWidth x MinHeight world units always show: a wider screen shows exactly MinHeight and
 // more at the sides, a narrower one exactly MinWidth and more above and below. GetCloseToObject
-// glides the camera onto a node and zooms so a figure reaches PlayerReferenceHeight; Shake tilts
-// the camera briefly towards ShakeDirection and back.
+// glides the camera onto a node with the MovingByTrajectory beside it and zooms so a figure
+// reaches PlayerReferenceHeight; Shake tilts the camera briefly towards ShakeDirection and back.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -66,10 +66,8 @@ class CameraContoller : public engine::Component {
   float starrtOrthographicSize = 0;
   float currentProcess = 0;
   float deltaProcess = 0;
-  // The glide: from where it started to where it ends, over GetCloseTime.
-  bool gliding = false;
-  engine::Vec3 glideFrom{}, glideTo{};
-  float glideElapsed = 0;
+  // A close-up has taken the view over: the fit no longer follows the window.
+  bool closedIn = false;
   // The screen the fit was made for: a desktop window may change shape while the stage runs.
   int fittedWidth = 0, fittedHeight = 0;
   bool loggedNoHeight = false;

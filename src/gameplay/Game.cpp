@@ -17,6 +17,7 @@
 #include "gameplay/Glass.h"
 #include "gameplay/Player.h"
 #include "gameplay/Teleport.h"
+#include "level/IceAd.h"
 #include "level/MovementInfo.h"
 #include "level/MovingByTrajectory.h"
 #include "level/RandomObject.h"
@@ -27,23 +28,6 @@ namespace rr {
 
 constexpr engine::Limits kTries{0, 99};
 namespace {
-
-// Ice boards are reached by type name, as content names them, so the rules do not depend on
-// that class.
-bool IsKindOf(const engine::Component* c, std::string_view typeName) { return c->Type().IsNamed(typeName); }
-
-std::vector<engine::Component*> ComponentsOfKind(const engine::Node* root, std::string_view typeName,
-                                                 bool includeInactive = true) {
-  std::vector<engine::Component*> out;
-  if (!root) return out;
-  for (engine::Component* c : root->GetComponentsInChildren<engine::Component>(includeInactive))
-    if (IsKindOf(c, typeName)) out.push_back(c);
-  return out;
-}
-
-bool HasKindBeneath(const engine::Node* node, std::string_view typeName) {
-  return !ComponentsOfKind(node, typeName).empty();
-}
 
 bool Call(engine::Component* c, const char* method, const engine::Json& argument = nullptr) {
   if (!c) return false;
@@ -232,7 +216,7 @@ void Game::HozisontalMovement() {
             engine::Vec3 s = holder->LocalScale();
             holder->SetLocalScale({-s.x, s.y, s.z});
           }
-      if (!HasKindBeneath(child, "IceAd")) {
+      if (child->GetComponentsInChildren<IceAd>(true).empty()) {
         child->SetRotation(-child->LocalRotation());
         engine::Vec3 s = child->LocalScale();
         child->SetLocalScale({-s.x, s.y, 0});

@@ -17,6 +17,7 @@
 #include "engine/render/SpriteCache.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/Puck.h"
+#include "level/AnimatorControllerSetter.h"
 #include "teams/CommandManager.h"
 #include "teams/ShadowColorController.h"
 #include "teams/SkinController.h"
@@ -84,8 +85,7 @@ void Player::Awake() { animator = GetComponent<engine::Animator>(); }
 void Player::Start() {
   engine::Animator* a = animator.Get();
   if (a && !a->Controller)
-    if (engine::Component* setter = GetNode()->GetComponentByTypeName("AnimatorControllerSetter"))
-      if (const engine::MethodInfo* set = setter->Type().FindMethod("SetController")) set->invoke(*setter, nullptr);
+    if (auto* setter = GetComponent<AnimatorControllerSetter>()) setter->SetController();
   if (a && a->Controller) {
     PlayNow(Amotion);
     if (HasParameter("IsGoalkeeper")) a->SetBool("IsGoalkeeper", IsGoalkeeper);

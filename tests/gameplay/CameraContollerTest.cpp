@@ -1,6 +1,7 @@
 // The game camera's controller on a bare world: the fit to the screen's shape, the close-up on a
 // node, the shake, and what content may not give it.
 #include "gameplay/CameraContoller.h"
+#include "level/MovingByTrajectory.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,7 @@ class CameraContollerTest : public ::testing::Test {
     cameraNode->SetLocalPosition({0, 0, -10});
     camera = cameraNode->AddComponent<engine::Camera>();
     controller = cameraNode->AddComponent<CameraContoller>();
+    cameraNode->AddComponent<MovingByTrajectory>();
     controller->MinWidth = 10;
     controller->MinHeight = 16;
     controller->GetCloseTime = 0.5f;
@@ -187,6 +189,19 @@ TEST_F(CameraContollerTest, ShakeTiltsUpToItsAngleAtMidTimeAndEndsUpright) {
   EXPECT_EQ(cameraNode->LocalEuler().x, 0);
   EXPECT_EQ(cameraNode->LocalEuler().y, 0);
   EXPECT_EQ(cameraNode->LocalEuler().z, 12) << "the roll it had is restored";
+}
+
+TEST_F(CameraContollerTest, WithoutATrajectoryMoverTheCameraNeitherMovesNorZooms) {
+  AddCanvas();
+  Run(0.05f);
+  world.Destroy(cameraNode->GetComponent<MovingByTrajectory>());
+  const float start = camera->OrthographicSize;
+  engine::Node* figure = world.CreateNode("Figure");
+  figure->SetLocalPosition({1, 1, 0});
+  controller->GetCloseToObject(figure);
+  Run(0.6f);
+  EXPECT_FLOAT_EQ(camera->OrthographicSize, start);
+  EXPECT_FLOAT_EQ(cameraNode->Position().x, 0);
 }
 
 TEST(CameraContollerContent, ZeroOrNegativeTimesAndSizesAreRefusedAtLoad) {

@@ -15,6 +15,7 @@
 #include "gameplay/Teleport.h"
 #include "level/MovementInfo.h"
 #include "level/MovingByTrajectory.h"
+#include "level/CommandLogoAd.h"
 #include "level/RandomObject.h"
 #include "level/RandomRotation.h"
 #include "level/Rotation.h"
@@ -35,14 +36,6 @@ class StageProbe : public Game {
   using Game::HozisontalMovement;
   using Game::ShowVictory;
   using Game::VerticalMovement;
-};
-
-// Stand-ins for the decorations, with the names content gives them.
-class IceAd : public engine::Component {
-  RR_OBJECT(IceAd, engine::Component)
-};
-class CommandLogoAd : public IceAd {
-  RR_OBJECT(CommandLogoAd, IceAd)
 };
 
 float Angle360(float degrees) {
