@@ -14,7 +14,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "gameplay/StageTypes.h"
-#include "gameplay/StageVerifier.h"
+#include "StageVerifier.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "flow/AppServices.h"
+#include "core/AppServices.h"
 
 namespace rr {
 

@@ -6,8 +6,8 @@
 
 #include "config/Settings.h"
 #include "engine/core/Node.h"
-#include "flow/PlayoffTypes.h"
-#include "teams/Command.h"
+#include "core/PlayoffTypes.h"
+#include "core/Command.h"
 
 namespace rr {
 

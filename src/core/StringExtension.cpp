@@ -3,7 +3,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "localization/MessageSource.h"
+#include "core/MessageSource.h"
 
 namespace rr {
 namespace {

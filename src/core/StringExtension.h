@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "flow/AppTypes.h"
-#include "teams/Command.h"
+#include "core/AppTypes.h"
+#include "core/Command.h"
 
 namespace rr {
 

@@ -19,7 +19,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/StoreReview.h"
-#include "flow/AppServices.h"
+#include "core/AppServices.h"
 #include "flow/DialogManager.h"
 #include "flow/LegendaryMode.h"
 #include "flow/StagesMode.h"

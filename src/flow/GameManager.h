@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "flow/AppTypes.h"
+#include "core/AppTypes.h"
 #include "engine/core/Reflection.h"
-#include "flow/PlayoffTypes.h"
-#include "teams/Command.h"
+#include "core/PlayoffTypes.h"
+#include "core/Command.h"
 
 namespace engine {
 class StoreReviewService;

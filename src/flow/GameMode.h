@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "flow/AppTypes.h"
-#include "teams/Command.h"
+#include "core/AppTypes.h"
+#include "core/Command.h"
 
 namespace engine {
 class Node;

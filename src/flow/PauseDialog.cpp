@@ -3,7 +3,7 @@
 #include "engine/core/FieldCodec.h"
 #include "flow/DialogTypes.h"
 #include "flow/GameManager.h"
-#include "localization/MessageSource.h"
+#include "core/MessageSource.h"
 
 namespace rr {
 

@@ -10,7 +10,7 @@
 #include "core/BackHandler.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
-#include "teams/Command.h"
+#include "core/Command.h"
 
 namespace rr {
 

@@ -5,7 +5,7 @@
 #include "engine/animation/PlayableDirector.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
-#include "flow/AppTypes.h"
+#include "core/AppTypes.h"
 
 namespace rr {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flow/GameMode.h"
-#include "flow/PlayoffTypes.h"
+#include "core/PlayoffTypes.h"
 
 namespace rr {
 

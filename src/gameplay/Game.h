@@ -10,8 +10,8 @@
 #include "core/Singleton.h"
 #include "engine/core/Node.h"
 #include "gameplay/Puck.h"
+#include "core/Command.h"
 #include "level/IStageDressing.h"
-#include "teams/Command.h"
 
 namespace rr {
 

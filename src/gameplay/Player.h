@@ -7,9 +7,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "core/Command.h"
 #include "level/IAltSpritesChecker.h"
 #include "level/IShufflingFigure.h"
-#include "teams/Command.h"
 
 namespace engine {
 class Animator;

@@ -10,7 +10,7 @@
 #include "core/StringExtension.h"
 #include "engine/core/Log.h"
 #include "localization/Language.h"
-#include "localization/MessageSource.h"
+#include "core/MessageSource.h"
 
 namespace rr {
 namespace {
@@ -48,6 +48,9 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 bool IsTrimmed(UChar32 c, bool isFullTrim) { return isFullTrim ? u_isUWhiteSpace(c) : c == U' '; }
+
+// The first text looked up in a running world creates the catalogue.
+const bool kMakesMessageSource = (SetMessageSourceMaker([] { Localization::Instance(); }), true);
 
 }  // namespace
 

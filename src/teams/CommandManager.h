@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Singleton.h"
-#include "teams/Command.h"
+#include "core/Command.h"
 
 namespace rr {
 

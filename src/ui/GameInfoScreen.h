@@ -3,7 +3,7 @@
 // of the match is scene content the controller fills.
 #include "core/BackHandler.h"
 #include "engine/core/Component.h"
-#include "flow/AppTypes.h"
+#include "core/AppTypes.h"
 
 namespace rr {
 

@@ -3,7 +3,7 @@
 // and an extra link button whose caption comes from the remote configuration.
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
-#include "flow/AppTypes.h"
+#include "core/AppTypes.h"
 
 namespace engine {
 class Text;

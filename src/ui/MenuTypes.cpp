@@ -11,6 +11,8 @@
 #include "ui/GameInfoScreen.h"
 #include "ui/GameModesScreen.h"
 #include "ui/GameSelectionScreen.h"
+#include "ui/LanguageScreen.h"
+#include "ui/LanguageSelector.h"
 #include "ui/MainMenuScreen.h"
 #include "ui/Page.h"
 #include "ui/Pages.h"
@@ -45,6 +47,8 @@ void RegisterMenuTypes() {
   RegisterType<CommandCircle>();
   RegisterType<PlayoffScore>();
   RegisterType<PlayoffsScreen>();
+  RegisterType<LanguageSelector>();
+  RegisterType<LanguageScreen>();
 }
 
 }  // namespace rr

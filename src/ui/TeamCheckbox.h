@@ -1,6 +1,6 @@
 #pragma once
 // One team's tile on the team screen: a checkbox bound to a team, with a figure in its kit.
-#include "teams/Command.h"
+#include "core/Command.h"
 #include "ui/Checkbox.h"
 
 namespace rr {

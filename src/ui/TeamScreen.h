@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
-#include "teams/Command.h"
+#include "core/Command.h"
 
 namespace engine {
 class Text;

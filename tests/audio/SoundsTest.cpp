@@ -17,7 +17,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
-#include "flow/AppServices.h"
+#include "core/AppServices.h"
 #include "flow/GameManager.h"
 
 using namespace rr;

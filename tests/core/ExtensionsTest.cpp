@@ -17,7 +17,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "localization/MessageSource.h"
+#include "core/MessageSource.h"
 
 namespace extensions_test {
 

@@ -20,7 +20,7 @@
 #include "flow/ScreenDialog.h"
 #include "gameplay/Game.h"
 #include "gameplay/Player.h"
-#include "localization/MessageSource.h"
+#include "core/MessageSource.h"
 
 using namespace rr;
 

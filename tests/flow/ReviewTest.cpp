@@ -17,7 +17,7 @@
 #include "config/RemoteTestSupport.h"
 #include "core/Prefs.h"
 #include "engine/storage/MemoryKeyValueStore.h"
-#include "flow/AppServices.h"
+#include "core/AppServices.h"
 #include "flow/GameManager.h"
 
 using namespace rr;

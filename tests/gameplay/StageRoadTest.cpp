@@ -28,7 +28,7 @@
 #include "gameplay/Glass.h"
 #include "gameplay/Player.h"
 #include "gameplay/StageTypes.h"
-#include "gameplay/StageVerifier.h"
+#include "StageVerifier.h"
 #include "config/DataLists.h"
 #include "engine/animation/TimelineAsset.h"
 

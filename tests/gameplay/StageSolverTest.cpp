@@ -1,6 +1,6 @@
 // The solver on small fixture stages: an open goal whose straight shot it must find, a goal walled
 // in and a puck that never stops, which it must report as stages that cannot be won.
-#include "gameplay/StageSolver.h"
+#include "StageSolver.h"
 
 #include <gtest/gtest.h>
 

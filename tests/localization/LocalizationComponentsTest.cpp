@@ -8,12 +8,12 @@
 #include "engine/core/Call.h"
 #include "engine/core/FieldCodec.h"
 #include "flow/GameManager.h"
-#include "localization/LanguageScreen.h"
-#include "localization/LanguageSelector.h"
+#include "ui/LanguageScreen.h"
+#include "ui/LanguageSelector.h"
 #include "localization/Localizator.h"
 #include "localization/LocalizationFixture.h"
 #include "localization/LocalizationTypes.h"
-#include "localization/MessageSource.h"
+#include "core/MessageSource.h"
 #include "core/ResourcesCollection.h"
 
 using namespace rr;

@@ -11,9 +11,9 @@
 #include "core/Prefs.h"
 #include "core/StringExtension.h"
 #include "engine/core/Log.h"
-#include "flow/PlayoffTypes.h"
+#include "core/PlayoffTypes.h"
 #include "localization/Language.h"
-#include "localization/MessageSource.h"
+#include "core/MessageSource.h"
 #include "localization/LocalizationFixture.h"
 
 using namespace rr;

@@ -18,7 +18,7 @@
 #include "core/EventManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Http.h"
-#include "flow/AppServices.h"
+#include "core/AppServices.h"
 #include "flow/GameManager.h"
 #include "platform/LoopbackServer.h"
 #include "reporting/ExceptionManager.h"

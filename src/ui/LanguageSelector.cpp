@@ -1,4 +1,4 @@
-#include "localization/LanguageSelector.h"
+#include "ui/LanguageSelector.h"
 
 #include "engine/core/FieldCodec.h"
 #include "flow/GameManager.h"

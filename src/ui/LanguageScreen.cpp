@@ -1,4 +1,4 @@
-#include "localization/LanguageScreen.h"
+#include "ui/LanguageScreen.h"
 
 #include "engine/core/FieldCodec.h"
 #include "flow/GameManager.h"

@@ -1,4 +1,4 @@
-#include "gameplay/StageVerifier.h"
+#include "StageVerifier.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include "config/DataLists.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Resources.h"
-#include "flow/AppTypes.h"
+#include "core/AppTypes.h"
 #include "flow/GameManager.h"
 #include "gameplay/Game.h"
 #include "gameplay/StageTypes.h"

@@ -1,4 +1,4 @@
-#include "gameplay/StageSolver.h"
+#include "StageSolver.h"
 
 #include <SDL2/SDL_thread.h>
 
@@ -32,12 +32,12 @@
 #include "engine/render/PixelImage.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/MemoryKeyValueStore.h"
-#include "flow/AppTypes.h"
+#include "core/AppTypes.h"
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
 #include "gameplay/Player.h"
 #include "gameplay/StageTypes.h"
-#include "gameplay/StageVerifier.h"
+#include "StageVerifier.h"
 
 namespace rr {
 namespace {

@@ -1,9 +1,8 @@
-#include "localization/MessageSource.h"
+#include "core/MessageSource.h"
 
 #include <utility>
 
 #include "engine/core/World.h"
-#include "localization/Localization.h"
 
 namespace rr {
 namespace {
@@ -13,12 +12,17 @@ MessageLookup& Source() {
   return source;
 }
 
+void (*&Maker())() {
+  static void (*maker)() = nullptr;
+  return maker;
+}
+
 }  // namespace
 
 std::string GetMessage(const std::string& key) {
   // Language files are read through the world's resources; before there is a world, creating
   // the catalogue would leave it empty for the whole run.
-  if (!Source() && engine::World::Current()) Localization::Instance();
+  if (!Source() && engine::World::Current() && Maker()) Maker()();
   if (const MessageLookup& source = Source()) {
     if (std::optional<std::string> text = source(key)) return *std::move(text);
   }
@@ -26,5 +30,7 @@ std::string GetMessage(const std::string& key) {
 }
 
 void SetMessageSource(MessageLookup lookup) { Source() = std::move(lookup); }
+
+void SetMessageSourceMaker(void (*maker)()) { Maker() = maker; }
 
 }  // namespace rr
