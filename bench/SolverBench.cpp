@@ -12,7 +12,7 @@
 #include "Application.h"
 #include "config/DataLists.h"
 #include "engine/core/Log.h"
-#include "gameplay/StageSolver.h"
+#include "StageSolver.h"
 #include "gameplay/StageTypes.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "config/DataLists.h"
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
+#include "engine/core/Call.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
@@ -92,6 +93,20 @@ class ModeRoadTest : public ::testing::Test {
     b->Click();
     Run(0.7);
   }
+  // Some active button of the screen leads back (its Back) or to the main menu.
+  bool HasWayBack() {
+    for (engine::Node* root : app->World().Roots())
+      for (auto* button : root->GetComponentsInChildren<engine::Button>())
+        if (button->GetNode()->ActiveInHierarchy())
+          for (const engine::Call& call : button->OnClick)
+            if (call.Method == "Back" || call.Method == "MainMenu") return true;
+    return false;
+  }
+  static std::string Registered(const char* name) {
+    engine::Node* n = GameSupport::Find(name);
+    auto* text = n ? n->GetComponent<engine::Text>() : nullptr;
+    return text ? text->Value : "<no text>";
+  }
   // The series of the current round, shot by shot; the last dialog's own button leads back to
   // the bracket. Checks what each dialog says.
   void PlaySeries(const std::vector<bool>& shots) {
@@ -111,8 +126,22 @@ class ModeRoadTest : public ::testing::Test {
       EXPECT_EQ(TextBelow(dialog, "Panel/Score"), std::to_string(wins) + ":" + std::to_string(losses));
       EXPECT_EQ(TextBelow(dialog, "Panel/Message"),
                 Localization::Instance().GetMessage(shots[i] ? MessageCode::YouWin : MessageCode::YouLose));
+      EXPECT_TRUE(HasWayBack());
       Press(dialog, "Panel/Next");
       EXPECT_EQ(gm->GetState(), last ? AppState::Playoffs : AppState::StageStart);
+    }
+    EXPECT_TRUE(HasWayBack()) << "the bracket";
+  }
+  // A finished tournament hides the bracket's play button and shows what the user won.
+  static void ExpectTrophy(const char* trophy) {
+    engine::Node* play = GameSupport::Find(GameSupport::OBJECT_PLAY);
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(play->ActiveSelf());
+    for (const char* t : {GameSupport::OBJECT_CUP, GameSupport::OBJECT_MEDAL_FOR_2_PLACE,
+                          GameSupport::OBJECT_MEDAL_FOR_3_PLACE, GameSupport::OBJECT_LOL}) {
+      engine::Node* n = GameSupport::Find(t);
+      ASSERT_NE(n, nullptr) << t;
+      EXPECT_EQ(n->ActiveSelf(), std::string(t) == trophy) << t;
     }
   }
 
@@ -140,6 +169,7 @@ TEST_F(ModeRoadTest, ATournamentWonFromTheQuarterFinalToTheCup) {
   PlaySeries({false, true, true});
   EXPECT_EQ(t.PlayoffState, PlayoffState::Start);
   EXPECT_STREQ(t.Trophy(), GameSupport::OBJECT_CUP);
+  ExpectTrophy(GameSupport::OBJECT_CUP);
   EXPECT_EQ(t.PlayoffArResults.size(), 8u);
   EXPECT_EQ(t.Winner(6), t.PlayoffPlayerCommand);
   EXPECT_EQ(gm->GetStageCounter(), counted + 3);  // one per press of play
@@ -155,7 +185,7 @@ TEST_F(ModeRoadTest, ATournamentLostInTheQuarterFinalEndsWithLol) {
   PlaySeries({false, true, false});
   EXPECT_EQ(t.PlayoffState, PlayoffState::Start);
   EXPECT_STREQ(t.Trophy(), GameSupport::OBJECT_LOL);
-  EXPECT_TRUE(t.IsPlayHidden());
+  ExpectTrophy(GameSupport::OBJECT_LOL);
 }
 
 TEST_F(ModeRoadTest, ALostSemiFinalLeadsToTheMatchForThirdPlace) {
@@ -169,7 +199,7 @@ TEST_F(ModeRoadTest, ALostSemiFinalLeadsToTheMatchForThirdPlace) {
   const bool userInFirstSemi = t.Loser(4) == t.PlayoffPlayerCommand;
   EXPECT_EQ(gm->GetPlayoffPlayerOpponent(), userInFirstSemi ? t.Loser(5) : t.Loser(4));
   PlaySeries({true, true});
-  EXPECT_STREQ(t.Trophy(), GameSupport::OBJECT_MEDAL_FOR_3_PLACE);
+  ExpectTrophy(GameSupport::OBJECT_MEDAL_FOR_3_PLACE);
 }
 
 // Plays a legendary game to its end; returns the final dialog.
@@ -196,6 +226,22 @@ TEST_F(ModeRoadTest, ALegendarySeriesChangesOrRepeatsHistory) {
     Go(AppState::GameSelection);
     Go(AppState::GameInfo, c.game);
     EXPECT_EQ(CommandManager::Instance()->PlayerCommand, game.Command1);
+    // The information screen: the historic score, and which side may repeat its success.
+    const LegendaryInfo info = LegendaryMode::Info(game);
+    EXPECT_EQ(Registered(GameSupport::OBJECT_TOURNAMENT), info.Tournament);
+    EXPECT_EQ(Registered(GameSupport::OBJECT_STATE), info.State);
+    EXPECT_EQ(Registered(GameSupport::OBJECT_COMMAND1_SCORE), std::to_string(game.Score.first));
+    EXPECT_EQ(Registered(GameSupport::OBJECT_COMMAND2_SCORE), std::to_string(game.Score.second));
+    EXPECT_EQ(Registered(GameSupport::OBJECT_COMMAND1_TEXT),
+              Localization::Instance().GetMessage(MessageCode::RepeatSuccess));
+    EXPECT_EQ(Registered(GameSupport::OBJECT_COMMAND2_TEXT),
+              Localization::Instance().GetMessage(MessageCode::ChangeHistory));
+    engine::Node* objects = GameSupport::Find(GameSupport::OBJECT_OBJECTS);
+    ASSERT_NE(objects, nullptr);
+    Run(0.5);
+    for (Player* figure : objects->GetComponentsInChildren<Player>())
+      EXPECT_EQ(figure->Mood, figure->CommandType == CommandType::Player ? AmotionType::Victory : AmotionType::Losing);
+    EXPECT_TRUE(HasWayBack());
     Go(c.firstTeam ? AppState::GameForCommand1 : AppState::GameForCommand2);
     const LegendaryMode& lg = gm->Legendary();
     ASSERT_EQ(lg.LGTryiesCount, static_cast<int>(c.shots.size()));
@@ -225,6 +271,7 @@ TEST_F(ModeRoadTest, ALegendarySeriesChangesOrRepeatsHistory) {
       Press(dialog, "Panel/Next");
       EXPECT_EQ(gm->GetState(), last ? AppState::GameSelection : AppState::StageStart);
     }
+    EXPECT_TRUE(HasWayBack()) << "the game list";
   }
 }
 
@@ -236,6 +283,7 @@ TEST_F(ModeRoadTest, AMissingLegendaryGameOrAStaleTeamFallsBackToTheDefaults) {
   Go(AppState::GameSelection);
   Go(AppState::GameInfo, 4);
   EXPECT_EQ(gm->GetState(), AppState::GameInfo);
+  EXPECT_TRUE(HasWayBack());
   Go(AppState::GameForCommand1);
   ASSERT_NE(Stage(), nullptr);  // the series plays with the teams it last had
   engine::Node* dialog = Shot(true);
