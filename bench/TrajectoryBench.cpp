@@ -25,7 +25,7 @@
 #include "gameplay/Attack.h"
 #include "gameplay/Puck.h"
 #include "gameplay/PuckTypes.h"
-#include "gameplay/StageVerifier.h"
+#include "StageVerifier.h"
 #include "gameplay/TrajectoryRenderer.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "config/DataLists.h"
 #include "gameplay/BootedApp.h"
-#include "gameplay/StageVerifier.h"
+#include "StageVerifier.h"
 
 namespace {
 
