@@ -82,7 +82,7 @@ TEST_F(GameManagerTest, GameStartsTheChosenStageInTheFirstCycleAndCountsIt) {
   EXPECT_EQ(gm->GetNewGameType(), NewGameType::NewGame);
   EXPECT_EQ(app->World().ActiveScene(), static_cast<int>(Scene::Game));
   ASSERT_NE(StageRoot(), nullptr);
-  EXPECT_EQ(StageRoot()->Name(), "Stage 3");
+  EXPECT_EQ(StageRoot()->Name(), DataLists::GetSettings()->AttackStages[2]->Name());
   EXPECT_EQ(gm->StageText, "003");
   EXPECT_TRUE(gm->CanPaused);
   EXPECT_EQ(gm->GetStageCounter(), 1);

@@ -90,7 +90,7 @@ TEST_F(MenuScreensTest, AFreshStartReachesEveryStageThroughTheMenusAndComesBack)
     Press(block);
     Game* game = Game::InstanceIfAny();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->GetNode()->Name(), "Stage " + std::to_string(stage));
+    EXPECT_EQ(game->GetNode()->Name(), DataLists::GetSettings()->AttackStages[stage - 1]->Name());
     EXPECT_EQ(game->CurrentTry(), 1);
     gm->GoToState(AppState::GameModes, true, 0);
     Run(0.1);
