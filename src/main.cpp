@@ -269,6 +269,7 @@ void WireKeys(engine::SdlApp& sdl, engine::World& world) {
 }
 
 void UnwirePlatform() {
+  rr::AppServices::Get().quit = nullptr;
   rr::AppServices::Get().openUrl = nullptr;
   rr::Localization::SetSystemLanguageProvider(nullptr);
 }
@@ -322,6 +323,11 @@ int RunWindowed(const Arguments& args) {
   app.UseAudio(&sdl.Audio());
   sdl.Attach(app.World());
   WireKeys(sdl, app.World());
+  rr::AppServices::Get().quit = [] {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  };
   app.Boot();
   if (args.state != rr::AppState::MainMenu) GoToRequestedState(sdl, app, args.state, args.stage);
   sdl.Run(app.World());

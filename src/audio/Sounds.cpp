@@ -1,5 +1,7 @@
 #include "audio/Sounds.h"
 
+#include "audio/SoundSettings.h"
+
 #include "core/SharedRandom.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Node.h"
@@ -50,9 +52,27 @@ void Sounds::Remember(std::string request) {
 }
 
 engine::Ref<SoundTrack> Sounds::PlayEffect(const std::string& sound, bool isLoop, float volume, float delayTime) {
+  if (SoundSettings::Muted()) return nullptr;
   std::optional<AudioClip> clip = GetClip(sound);
   if (!clip || !GetNode()) return nullptr;
-  return SoundTrack::PlaySound(GetNode(), *clip, volume, 1, isLoop ? -1.f : 0.f, delayTime);
+  const float gain = SoundSettings::EffectsVolume();
+  return Follow(SoundTrack::PlaySound(GetNode(), *clip, volume * gain, 1, isLoop ? -1.f : 0.f, delayTime), volume,
+                false);
+}
+
+engine::Ref<SoundTrack> Sounds::Follow(engine::Ref<SoundTrack> track, float volume, bool music) {
+  std::erase_if(playing, [](const Playing& p) { return !p.source; });
+  if (SoundTrack* t = track.Get())
+    if (AudioSource* source = t->AudioSrc()) playing.push_back({source, volume, music});
+  return track;
+}
+
+void Sounds::ApplySoundSettings() {
+  const bool muted = SoundSettings::Muted();
+  const float music = muted ? 0.f : SoundSettings::MusicVolume();
+  const float effects = muted ? 0.f : SoundSettings::EffectsVolume();
+  std::erase_if(playing, [](const Playing& p) { return !p.source; });
+  for (const Playing& p : playing) p.source->SetVolume(p.volume * (p.music ? music : effects));
 }
 
 SoundTrack* Sounds::Background() const {
@@ -65,7 +85,9 @@ engine::Ref<SoundTrack> Sounds::PlayBackgroundClip(const std::string& sound) {
   if (!clip || !GetNode()) return nullptr;  // the current music plays on
   if (engine::Node* old = GetNode()->FindChild(OBJECT_BACKGROUND))
     if (engine::World* world = GetWorld()) world->Destroy(old);
-  return SoundTrack::PlaySound(GetNode(), *clip, OBJECT_BACKGROUND, BackgroundVolume, 1, -1, 0);
+  const float gain = SoundSettings::Muted() ? 0.f : SoundSettings::MusicVolume();
+  return Follow(SoundTrack::PlaySound(GetNode(), *clip, OBJECT_BACKGROUND, BackgroundVolume * gain, 1, -1, 0),
+                BackgroundVolume, true);
 }
 
 void Sounds::PlayBackground() {

@@ -29,6 +29,9 @@ class Sounds : public Singleton<Sounds> {
   void PlayHitted();
   void BackgroundPause();
   void BackgroundUnPause();
+  // Sets what plays to the player's music and effects volumes and mute (SoundSettings); muted,
+  // new effects are not played at all and the music runs on silently, so it comes back in step.
+  void ApplySoundSettings();
 
   // The current background track, if any.
   SoundTrack* Background() const;
@@ -52,6 +55,14 @@ class Sounds : public Singleton<Sounds> {
   engine::Ref<SoundTrack> PlayEffect(const std::string& sound, bool isLoop, float volume, float delayTime);
   engine::Ref<SoundTrack> PlayBackgroundClip(const std::string& sound);
   void PlayVariant(const char* pattern, int32_t count);
+  // The volume a track asked for, so the settings can scale it again later.
+  struct Playing {
+    engine::Ref<AudioSource> source;
+    float volume = 1;
+    bool music = false;
+  };
+  std::vector<Playing> playing;
+  engine::Ref<SoundTrack> Follow(engine::Ref<SoundTrack> track, float volume, bool music);
 
   // Clips found so far, by name; built on the first request and dropped if the backend changes.
   std::map<std::string, AudioClip> clips;

@@ -21,6 +21,9 @@ struct AppServices {
   std::function<std::string()> productVersion;
   // Where sounds play: the device's mixer in a window, a time-keeping twin headless.
   engine::AudioBackend* audio = nullptr;
+  // Ends the program as closing its window would; missing where a program does not end itself
+  // (a phone, headless runs).
+  std::function<void()> quit;
   // Opens a web address in the platform's browser.
   std::function<bool(const std::string&)> openUrl;
   // Makes the store-review service the first time the controller wants to prompt.

@@ -1,6 +1,8 @@
 #include "flow/PauseDialog.h"
 
+#include "audio/SoundSettings.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/ui/Text.h"
 #include "flow/DialogTypes.h"
 #include "flow/GameManager.h"
 #include "core/MessageSource.h"
@@ -19,10 +21,23 @@ const char* ChallengeMessageKey(rr::Challenge challenge) {
 void PauseDialog::Reflect(engine::Fields<PauseDialog>& f) {
   f.Field("StageNumber", &PauseDialog::StageNumber)
       .Field("ChallengeText", &PauseDialog::ChallengeText)
-      .Field("Challenge", &PauseDialog::Challenge);
+      .Field("Challenge", &PauseDialog::Challenge)
+      .Field("SoundLabel", &PauseDialog::SoundLabel)
+      .Method("ToggleSound", &PauseDialog::ToggleSound);
+}
+
+void PauseDialog::ToggleSound() {
+  SoundSettings::SetMuted(!SoundSettings::Muted());
+  ShowSound();
+}
+
+void PauseDialog::ShowSound() {
+  if (engine::Text* label = SoundLabel.Get())
+    label->SetText(GetMessage("Sound") + " " + GetMessage(SoundSettings::Muted() ? "Off" : "On"));
 }
 
 void PauseDialog::OnEnable() {
+  ShowSound();
   GameManager* controller = GameManager::InstanceIfAny();
   if (!controller) return;
   if (engine::Node* number = StageNumber.Get()) {

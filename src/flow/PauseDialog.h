@@ -4,6 +4,10 @@
 #include "flow/PlayoffTypes.h"
 #include "flow/ScreenDialog.h"
 
+namespace engine {
+class Text;
+}
+
 namespace rr {
 
 // The catalogue key of a challenge's name (its message code's number); none for None.
@@ -15,6 +19,10 @@ class PauseDialog : public ScreenDialog {
  public:
   static void Reflect(engine::Fields<PauseDialog>& f);
 
+  // The mute toggle's caption ("Sound on" / "Sound off").
+  engine::Ref<engine::Text> SoundLabel;
+  void ToggleSound();
+
   // Each is written at the first pause and then let go: the scene is loaded afresh per stage,
   // so later pauses of the stage find the texts already right.
   engine::Ref<engine::Node> StageNumber;
@@ -22,6 +30,9 @@ class PauseDialog : public ScreenDialog {
   engine::Ref<engine::Node> Challenge;      // the challenge's name
 
   void OnEnable() override;
+
+ private:
+  void ShowSound();
 };
 
 }  // namespace rr

@@ -21,6 +21,21 @@ void StagesMode::BeginGame(int counter) {
   manager->stage = counter;
 }
 
+void StagesMode::ResetProgress() {
+  if (DataLists* lists = DataLists::GetSettings())
+    for (auto& ref : lists->AttackStages) {
+      if (!ref) continue;
+      const std::string number = std::to_string(Game::GetStageIndex(ref->Name()));
+      for (const char* format : {Prefs::STAGE_STARS, Prefs::STAGE_BONUS}) {
+        const std::string key = Prefs::Format(format, number);
+        if (Prefs::HasKey(key)) Prefs::SetInt(key, 0);
+      }
+    }
+  manager->stageCounter = 0;
+  manager->SaveStageCounter();
+  newGameType = NewGameType::NewGame;
+}
+
 void StagesMode::NextStage() {
   if (manager->IsDemo) {
     manager->IsDemo = false;

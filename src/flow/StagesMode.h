@@ -19,6 +19,9 @@ class StagesMode : public GameMode {
   AppState Lobby() const override { return AppState::StageSelection; }
 
   NewGameType GetNewGameType() const { return newGameType; }
+  // A fresh start of the stages: every listed stage's stars and bonus and the count of stages
+  // played go back to none; teams, language, hints and everything else stay.
+  void ResetProgress();
 
  private:
   void CountStars(engine::Node* dialog, int stageNumber);

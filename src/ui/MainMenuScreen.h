@@ -1,5 +1,6 @@
 #pragma once
-// The main menu: play (the game modes), the team screen and the settings.
+// The main menu: play (the game modes), the team screen, the settings and, where the platform
+// lets a program end itself (the desktop), quit.
 #include "ui/MenuScreen.h"
 
 namespace rr {
@@ -10,9 +11,14 @@ class MainMenuScreen : public MenuScreen {
  public:
   static void Reflect(engine::Fields<MainMenuScreen>& f);
 
+  // Shown only where there is a way to quit.
+  engine::Ref<engine::Node> QuitButton;
+
+  void Awake() override;
   void Play();
   void Team();
   void Settings();
+  void Quit();
 };
 
 }  // namespace rr

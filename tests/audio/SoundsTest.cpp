@@ -10,12 +10,15 @@
 #include "Application.h"
 #include "audio/AudioTypes.h"
 #include "audio/PlaySound.h"
+#include "audio/SoundSettings.h"
 #include "audio/SoundTrack.h"
 #include "audio/Sounds.h"
 #include "core/SharedRandom.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/MemoryKeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "core/AppServices.h"
 #include "flow/GameManager.h"
@@ -442,6 +445,51 @@ TEST_F(SoundsInTheGameTest, TheIntroPlaysOnThroughTheMenusAndGivesWayToStageMusi
   EXPECT_EQ(Clip(), "Intro");
   EXPECT_FALSE(app->HeadlessAudio().IsPlaying(stage));
   EXPECT_EQ(sounds->GetNode()->GetComponentsInChildren<SoundTrack>().size(), 1u);
+}
+
+// The player's music and effects volumes and mute: applied at once to what plays, kept in the
+// saves; muted, effects do not play and the music runs on silently, so it comes back in step.
+TEST_F(SoundTrackTest, SoundSettingsScaleWhatPlaysAndMuteSilencesIt) {
+  engine::MemoryKeyValueStore store;
+  engine::SetActiveStore(&store);
+  sounds->BackgroundVolume = 0.8f;
+  sounds->PlayIntro();
+  SoundTrack* whistle = sounds->PlaySound("Whistle", false, 1, 0).Get();
+  ASSERT_NE(whistle, nullptr);
+  const engine::VoiceId music = BackgroundVoice(), effect = whistle->AudioSrc()->Voice();
+  EXPECT_FLOAT_EQ(audio.Volume(music), 0.8f);
+
+  SoundSettings::SetMusicVolume(0.5f);
+  SoundSettings::SetEffectsVolume(0.25f);
+  EXPECT_FLOAT_EQ(audio.Volume(music), 0.4f);
+  EXPECT_FLOAT_EQ(audio.Volume(effect), 0.25f);
+  EXPECT_FLOAT_EQ(store.GetFloat(SoundSettings::MUSIC_VOLUME).value_or(-1), 0.5f);
+
+  SoundSettings::SetMuted(true);
+  EXPECT_EQ(audio.Volume(music), 0.f);
+  EXPECT_EQ(audio.Volume(effect), 0.f);
+  EXPECT_EQ(sounds->PlaySound("Whistle", false, 1, 0).Get(), nullptr) << "a muted game plays nothing new";
+  Steps(10);
+  SoundSettings::SetMuted(false);
+  EXPECT_EQ(BackgroundVoice(), music) << "the same music, not started again";
+  EXPECT_FLOAT_EQ(audio.Volume(music), 0.4f);
+  SoundTrack* later = sounds->PlaySound("Whistle", false, 1, 0).Get();
+  ASSERT_NE(later, nullptr);
+  EXPECT_FLOAT_EQ(audio.Volume(later->AudioSrc()->Voice()), 0.25f);
+
+  // What a damaged or edited save may hold reads as full volume.
+  store.SetString(SoundSettings::MUSIC_VOLUME, "loud");
+  EXPECT_EQ(SoundSettings::MusicVolume(), 1.f);
+  for (float bad : {7.f, -0.5f, std::nanf("")}) {
+    store.SetFloat(SoundSettings::EFFECTS_VOLUME, bad);
+    EXPECT_EQ(SoundSettings::EffectsVolume(), 1.f) << bad;
+  }
+  // The settings' button steps down by quarters and comes round to full.
+  float v = 1;
+  std::vector<float> steps;
+  for (int i = 0; i < 5; ++i) steps.push_back(v = SoundSettings::NextStep(v));
+  EXPECT_EQ(steps, (std::vector<float>{0.75f, 0.5f, 0.25f, 0.f, 1.f}));
+  engine::SetActiveStore(nullptr);
 }
 
 }  // namespace

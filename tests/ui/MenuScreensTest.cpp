@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Application.h"
+#include "audio/SoundSettings.h"
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
 #include "config/RemoteConfig.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "flow/AppServices.h"
 #include "flow/GameManager.h"
 #include "gameplay/BootedApp.h"
 #include "gameplay/Game.h"
@@ -213,6 +215,80 @@ TEST_F(MenuScreensTest, StageBlocksFollowTheListAndShowTheProgressSavedUnderEach
   shown->Find("Blocks/Second")->GetComponent<StageBlock>()->Click();
   EXPECT_EQ(gm->GetState(), AppState::StageStart);
   EXPECT_EQ(gm->GetStage(), 1);  // the second position of the list: "Stage 7"
+}
+
+// Reset progress, from the settings through its confirmation: stars, bonuses and the count of
+// stages played are cleared; the language, the team and the hints seen are kept. Cancel and the
+// back key leave everything as it was.
+TEST_F(MenuScreensTest, ResetProgressClearsOnlyTheStagesProgressAfterConfirming) {
+  Start();
+  DataLists* lists = DataLists::GetSettings();
+  ASSERT_NE(lists, nullptr);
+  ASSERT_FALSE(lists->AttackStages.empty());
+  const std::string first = std::to_string(Game::GetStageIndex(lists->AttackStages[0]->Name()));
+  const std::string stars = Prefs::Format(Prefs::STAGE_STARS, first), bonus = Prefs::Format(Prefs::STAGE_BONUS, first);
+  Prefs::SetInt(stars, 3);
+  Prefs::SetInt(bonus, 1);
+  Prefs::SetInt(Prefs::STAGE_COUNTER, 17);
+  Prefs::SetString(Prefs::LANGUAGE, "ru_RU");
+  Prefs::SetInt("Hint Puck", 1);
+  Prefs::SetInt(Prefs::PLAYER_COMMAND, 30);
+  gm->LoadStageCounter();
+
+  Press("MainMenu/Canvas/Menu/Settings");
+  ASSERT_EQ(gm->GetState(), AppState::Settings);
+  engine::Node* card = Find("Settings/Canvas/Screen/Reset Confirm");
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->ActiveSelf());
+  Press("Settings/Canvas/Screen/Buttons/Reset Progress");
+  EXPECT_TRUE(card->ActiveSelf());
+  Press("Settings/Canvas/Screen/Reset Confirm/Panel/Cancel");
+  EXPECT_FALSE(card->ActiveSelf());
+  EXPECT_EQ(Prefs::GetInt(stars, 0), 3);
+
+  Press("Settings/Canvas/Screen/Buttons/Reset Progress");
+  Press("Settings/Canvas/Screen/Reset Confirm/Panel/Reset");
+  EXPECT_FALSE(card->ActiveSelf());
+  EXPECT_EQ(Prefs::GetInt(stars, -1), 0);
+  EXPECT_EQ(Prefs::GetInt(bonus, -1), 0);
+  EXPECT_EQ(Prefs::GetInt(Prefs::STAGE_COUNTER, -1), 0);
+  EXPECT_EQ(gm->GetStageCounter(), 0);
+  EXPECT_EQ(Prefs::GetString(Prefs::LANGUAGE, ""), "ru_RU");
+  EXPECT_EQ(Prefs::GetInt("Hint Puck", 0), 1);
+  EXPECT_EQ(Prefs::GetInt(Prefs::PLAYER_COMMAND, 0), 30);
+}
+
+// The Quit button is there only where the program can end itself (a desktop window).
+TEST_F(MenuScreensTest, QuitShowsOnlyWithAWayToQuitAndUsesIt) {
+  Start();
+  EXPECT_FALSE(Find("MainMenu/Canvas/Menu/Quit")->ActiveSelf()) << "headless: no way to quit";
+  int quits = 0;
+  AppServices::Get().quit = [&quits] { ++quits; };
+  Press("MainMenu/Canvas/Menu/Settings");
+  Press("Settings/Canvas/Screen/Back");
+  ASSERT_EQ(gm->GetState(), AppState::MainMenu);
+  Press("MainMenu/Canvas/Menu/Quit");
+  EXPECT_EQ(quits, 1);
+  AppServices::Get().quit = nullptr;
+}
+
+// The sound buttons of the settings step the volumes and toggle mute, saved at once, and their
+// captions show the values.
+TEST_F(MenuScreensTest, TheSettingsSoundButtonsShowAndStoreTheirValues) {
+  Start();
+  Press("MainMenu/Canvas/Menu/Settings");
+  ASSERT_EQ(gm->GetState(), AppState::Settings);
+  EXPECT_EQ(TextAt("Settings/Canvas/Screen/Buttons/Music/Label"), "MUSIC 100%");
+  Press("Settings/Canvas/Screen/Buttons/Music");
+  EXPECT_EQ(TextAt("Settings/Canvas/Screen/Buttons/Music/Label"), "MUSIC 75%");
+  EXPECT_FLOAT_EQ(Prefs::GetFloat(SoundSettings::MUSIC_VOLUME, -1), 0.75f);
+  Press("Settings/Canvas/Screen/Buttons/Effects");
+  Press("Settings/Canvas/Screen/Buttons/Effects");
+  EXPECT_EQ(TextAt("Settings/Canvas/Screen/Buttons/Effects/Label"), "EFFECTS 50%");
+  EXPECT_EQ(TextAt("Settings/Canvas/Screen/Buttons/Sound/Label"), "SOUND ON");
+  Press("Settings/Canvas/Screen/Buttons/Sound");
+  EXPECT_EQ(TextAt("Settings/Canvas/Screen/Buttons/Sound/Label"), "SOUND OFF");
+  EXPECT_TRUE(SoundSettings::Muted());
 }
 
 }  // namespace
