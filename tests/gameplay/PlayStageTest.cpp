@@ -1,5 +1,6 @@
 // The first stage as a person meets it: the real game scene and stage drawn offscreen, and the
 // on-screen joystick dragged and let go through the same pointer routing the mouse goes through.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -471,6 +472,41 @@ TEST_F(PlayStageTest, FastForwardEndsTheTrySoonerWithTheSameOutcome) {
   EXPECT_NE(normal.rest.y, 0.f);
   EXPECT_NEAR(fast.gameSeconds, normal.gameSeconds, 0.1);
   EXPECT_LT(fast.realSeconds, normal.realSeconds * 0.35);
+}
+
+// A phone's finger, as SDL reports it (positions as fractions of the screen), aims and shoots
+// through the same routing as the mouse; a second finger landing meanwhile changes nothing.
+TEST_F(PlayStageTest, FingerEventsAimAndShoot) {
+  Attack* stage = PlayFirstStage(0.8);
+  ASSERT_NE(stage, nullptr);
+  engine::Node* stick = Joystick();
+  ASSERT_NE(stick, nullptr);
+  auto* control = stick->GetComponent<engine::Joystick>();
+  const engine::Vec2 centre = stick->GetComponent<engine::RectTransform>()->ScreenRect(Viewport()).Center();
+  const float reach = control->EffectiveRadius() * Viewport().w / engine::kCanvasWidth;
+  auto finger = [&](Uint32 type, SDL_FingerID id, engine::Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = at.x / kWidth;
+    e.tfinger.y = at.y / kHeight;
+    sdl->Input().HandleEvent(World(), e);
+  };
+  const float towardsGoal = TowardsGoal(stage);
+  finger(SDL_FINGERDOWN, 3, centre);
+  EXPECT_TRUE(control->Held());
+  finger(SDL_FINGERDOWN, 4, {20, kHeight - 20.f});  // another finger on the ice
+  for (int step = 1; step <= 6; ++step) {
+    finger(SDL_FINGERMOTION, 3, centre + engine::Vec2{0, towardsGoal * reach * 1.2f * step / 6});
+    Advance(0.05);
+  }
+  EXPECT_NEAR(control->Offset().y, -towardsGoal, 1e-3);
+  finger(SDL_FINGERUP, 4, {20, kHeight - 20.f});
+  EXPECT_TRUE(control->Held()) << "the other finger's lift is not this one's";
+  finger(SDL_FINGERUP, 3, centre + engine::Vec2{0, towardsGoal * reach * 1.2f});
+  EXPECT_TRUE(stage->CurrentPuck()->IsHinted());
+  Advance(4);
+  EXPECT_TRUE(stage->IsGoal);
 }
 
 }  // namespace
