@@ -542,7 +542,9 @@ TEST_F(ShippedStagesTest, ThePreviewOfEachDemoShotIsThePathThePuckTakes) {
     app.RunHeadless(0.2);
     ASSERT_TRUE(puck->Line() && puck->Line()->Enabled());
     const std::vector<engine::Vec2> drawn = puck->Line()->Points;
-    ASSERT_EQ(drawn.size(), 60u);
+    // The whole look-ahead, or less where the path ends early (in the net, or stopped).
+    ASSERT_GE(drawn.size(), 20u);
+    ASSERT_LE(drawn.size(), 60u);
     puck->PointerUp();
     auto* body = puck->GetComponent<engine::RigidBody2D>();
     for (int step = 0; step < 50 && !puck->IsStartCheckStop(); ++step) app.World().Frame(0.02f);
