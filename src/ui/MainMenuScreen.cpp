@@ -1,7 +1,7 @@
 #include "ui/MainMenuScreen.h"
 
 #include "engine/core/FieldCodec.h"
-#include "flow/AppServices.h"
+#include "core/AppServices.h"
 
 namespace rr {
 

@@ -18,7 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "flow/AppServices.h"
+#include "core/AppServices.h"
 #include "flow/GameManager.h"
 #include "gameplay/BootedApp.h"
 #include "gameplay/Game.h"
