@@ -684,6 +684,86 @@ def ad_panel():
     return svg(W, H, [], b)
 
 
+def sweep_cover():
+    # The random-angle joystick's mark on the rink: a ring with the sweep's two ends, drawn
+    # both ways since either side may be the one the stage shoots at.
+    defs = [radial("sweep", 0.5, 0.5, 0.5, (0, "#ff9f1c", 0), (0.7, "#ff9f1c", 0.18), (1, "#ff9f1c", 0.45))]
+    b = [el("circle", cx=100.0, cy=100.0, r=96.0, fill="url(#sweep)", stroke="#b85d00", stroke_width=3.0, stroke_opacity=0.7)]
+    for side in (0, 180):
+        for edge in (-30, 30):
+            a = math.radians(side + edge)
+            b.append(el("line", x1=num(100 + 60 * math.cos(a)), y1=num(100 + 60 * math.sin(a)),
+                        x2=num(100 + 94 * math.cos(a)), y2=num(100 + 94 * math.sin(a)),
+                        stroke="#b85d00", stroke_width=4.0, stroke_linecap="round", stroke_opacity=0.8))
+        a0, a1 = math.radians(side - 30), math.radians(side + 30)
+        b.append('<path d="M%s %s A80 80 0 0 1 %s %s" fill="none" stroke="#ffffff" stroke-width="5" stroke-opacity="0.8" stroke-dasharray="8 7"/>' % (
+            num(100 + 80 * math.cos(a0)), num(100 + 80 * math.sin(a0)), num(100 + 80 * math.cos(a1)), num(100 + 80 * math.sin(a1))))
+    return svg(200, 200, defs, b)
+
+
+def dial_base():
+    # A spinner's stick: a ring with arrows round it, so it reads as "turn me".
+    defs = [radial("dial", 0.5, 0.5, 0.5, (0, "#1d3348", 0.08), (0.8, "#1d3348", 0.22), (1, "#1d3348", 0.32))]
+    b = [
+        el("circle", cx=150.0, cy=150.0, r=148.0, fill="url(#dial)", stroke="#13212f", stroke_width=2.0, stroke_opacity=0.45),
+        el("circle", cx=150.0, cy=150.0, r=120.0, fill="none", stroke="#ffffff", stroke_width=8.0, stroke_opacity=0.6,
+           stroke_dasharray="120 68.5"),
+    ]
+    for k in range(3):
+        a = math.radians(120 * k + 58)
+        c, s = math.cos(a), math.sin(a)
+        tip = (150 + 120 * c - 22 * s, 150 + 120 * s + 22 * c)
+        pts = [tip, (150 + 104 * c, 150 + 104 * s), (150 + 136 * c, 150 + 136 * s)]
+        b.append('<path d="%s" fill="#ffffff" fill-opacity="0.75"/>' % poly_path(pts))
+    return svg(300, 300, defs, b)
+
+
+def turntable():
+    # The disc a spinning figure stands on.
+    defs = [radial("table", 0.45, 0.4, 0.7, (0, "#eaf2fa"), (0.7, "#b9cad9"), (1, "#7e93a6"))]
+    b = [el("circle", cx=75.0, cy=75.0, r=72.0, fill="url(#table)", stroke="#4d6173", stroke_width=4.0)]
+    for k in range(8):
+        a = math.radians(45 * k)
+        b.append(el("line", x1=num(75 + 40 * math.cos(a)), y1=num(75 + 40 * math.sin(a)),
+                    x2=num(75 + 64 * math.cos(a)), y2=num(75 + 64 * math.sin(a)),
+                    stroke="#4d6173", stroke_width=3.0, stroke_opacity=0.5))
+    b.append(el("circle", cx=75.0, cy=75.0, r=10.0, fill="#4d6173"))
+    return svg(150, 150, defs, b)
+
+
+def rotor_bar():
+    # A turning barrier: a padded beam on a hub at its centre (300 x 36 px: 3 x 0.36 units).
+    w, h = 300, 36
+    defs = [linear("beam", 0, 0, 0, 1, (0, "#ff6b5b"), (0.5, "#d62f1f"), (1, "#8f160b"))]
+    b = [el("rect", x=2.0, y=4.0, width=w - 4.0, height=h - 8.0, rx=14.0, fill="url(#beam)", stroke="#4a0a04", stroke_width=3.0)]
+    for x in range(30, w - 20, 40):
+        b.append(el("rect", x=float(x), y=8.0, width=12.0, height=h - 16.0, rx=3.0, fill="#ffffff", fill_opacity=0.55))
+    b.append(el("circle", cx=w / 2, cy=h / 2, r=15.0, fill="#3b424b", stroke="#15181c", stroke_width=3.0))
+    b.append(el("circle", cx=w / 2, cy=h / 2, r=5.0, fill="#a9b2bc"))
+    return svg(w, h, defs, b)
+
+
+def cone(body, rim):
+    # A training cone from above: the base square, the cone's rings and its tip.
+    b = [
+        el("rect", x=4.0, y=4.0, width=52.0, height=52.0, rx=8.0, fill=rim, stroke="#1b1f24", stroke_width=2.0),
+        el("circle", cx=30.0, cy=30.0, r=21.0, fill=body, stroke="#1b1f24", stroke_width=2.0),
+        el("circle", cx=30.0, cy=30.0, r=13.0, fill="#ffffff", fill_opacity=0.85),
+        el("circle", cx=30.0, cy=30.0, r=7.0, fill=body),
+    ]
+    return svg(60, 60, [], b)
+
+
+def tire_stack():
+    defs = [radial("tire", 0.5, 0.5, 0.5, (0, "#5a6068"), (0.55, "#202327"), (1, "#0b0c0e"))]
+    b = [
+        el("circle", cx=40.0, cy=40.0, r=38.0, fill="url(#tire)", stroke="#000000", stroke_width=2.0),
+        el("circle", cx=40.0, cy=40.0, r=18.0, fill="#d9e2ea", stroke="#000000", stroke_width=2.0),
+        el("circle", cx=40.0, cy=40.0, r=28.0, fill="none", stroke="#ffd23f", stroke_width=3.0, stroke_dasharray="10 8"),
+    ]
+    return svg(80, 80, defs, b)
+
+
 SPRITES = [
     ("Rink", rink),
     ("Stage Rink", stage_rink),
@@ -719,6 +799,14 @@ SPRITES = [
     ("Glass Side", lambda: arena_glass(False)),
     ("Glass End", lambda: arena_glass(True)),
     ("Ad Panel", ad_panel),
+    ("Sweep Cover", sweep_cover),
+    ("Dial Base", dial_base),
+    ("Turntable", turntable),
+    ("Rotor Bar", rotor_bar),
+    ("Cone", lambda: cone("#ff7a1a", "#ffb066")),
+    ("Cone Blue", lambda: cone("#2f83d6", "#8cc4ff")),
+    ("Cone Club", lambda: cone("#2bb24c", "#ffd23f")),
+    ("Tire Stack", tire_stack),
 ]
 
 

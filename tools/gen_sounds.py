@@ -496,6 +496,26 @@ def shuffling():
     return normalise(mul(loop, env), 0.45)
 
 
+def snap():
+    # A sector spinner settling on its notch: a short ratchet click with a wooden knock under it.
+    rng = random.Random(71)
+    n = secs(0.12)
+    out = zeros(n)
+    add(out, mul(bandpass(noise(rng, n), 3200.0, 3.0), env_exp(n, 0.004, 0.0003)), 0, 1.0)
+    add(out, mul(bandpass(noise(rng, n), 2400.0, 3.0), env_exp(n, 0.004, 0.0003)), secs(0.025), 0.6)
+    add(out, mul(sine(240.0, n), env_exp(n, 0.02, 0.001)), 0, 0.6)
+    return fade(normalise(out, 0.5), 0.0003, 0.02)
+
+
+def sweep():
+    # The random-angle stick taken in hand: a soft rising whoosh.
+    rng = random.Random(73)
+    n = secs(0.3)
+    sig = sweep_bandpass(noise(rng, n), lambda t: 900.0 + 2400.0 * t / 0.3, 0.4)
+    env = env_points(n, [(0.0, 0.0), (0.1, 1.0), (0.3, 0.0)])
+    return fade(normalise(mul(sig, env), 0.35), 0.002, 0.03)
+
+
 def scroll_tick():
     rng = random.Random(67)
     n = secs(0.04)
@@ -962,6 +982,8 @@ CLIPS = [
     ("Gate", gate_clang),
     ("Semafor", semafor_click),
     ("Teleport", teleport_whoosh),
+    ("Snap", snap),
+    ("Sweep", sweep),
     ("Intro", intro),
     ("Background 1", background_1),
     ("Background 2", background_2),

@@ -1,5 +1,6 @@
 #include "gameplay/RandomAngleJoystick.h"
 
+#include "audio/Sounds.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
 #include "gameplay/Game.h"
@@ -33,6 +34,12 @@ void RandomAngleJoystick::Step(float dt) {
   currentDegrees += multiplier * Speed * dt;
   p->SetJoystickDegrees(AimDegrees());
   if (currentDegrees * multiplier > SectorSize) multiplier = -multiplier;
+}
+
+void RandomAngleJoystick::OnPointerDown(const engine::PointerData& data) {
+  JoystickWithCover::OnPointerDown(data);
+  if (puck && Held())
+    if (Sounds* sounds = Sounds::InstanceIfAny()) sounds->PlaySound("Sweep", false, 1, 0);
 }
 
 void RandomAngleJoystick::OnPointerDrag(const engine::PointerData& data) {

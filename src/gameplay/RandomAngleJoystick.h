@@ -29,6 +29,7 @@ class RandomAngleJoystick : public JoystickWithCover, public IPuckDriver {
   void FixedUpdate() override;
   // One sweep step of this length.
   void Step(float dt);
+  void OnPointerDown(const engine::PointerData& data) override;
   void OnPointerDrag(const engine::PointerData& data) override;
   void OnPointerUp(const engine::PointerData& data) override;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/Sounds.h"
 #include "core/MathExtension.h"
 #include "engine/core/FieldCodec.h"
 
@@ -55,6 +56,7 @@ void SectorSpinner::FixedUpdate() {
   const float z = Degrees0To360(node->LocalRotation());
   if (std::fabs(z - targetAngle) < kSameAngle) {
     isNeedMoving = false;
+    if (Sounds* sounds = Sounds::InstanceIfAny()) sounds->PlaySound("Snap", false, 1, 0);
     return;
   }
   if (targetAngle == 360 && z <= SectorSize) targetAngle = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "config/DataLists.h"
 #include "Application.h"
 #include "config/AppSettings.h"
 #include "config/DataLists.h"

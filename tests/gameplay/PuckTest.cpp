@@ -30,6 +30,7 @@
 #include "gameplay/PositionInfo.h"
 #include "gameplay/Puck.h"
 #include "gameplay/PuckTypes.h"
+#include "gameplay/RandomAngleJoystick.h"
 #include "gameplay/TrajectoryRenderer.h"
 
 using engine::Vec2;
@@ -386,6 +387,31 @@ TEST_F(PuckTest, TheJoystickComesHalfASecondAfterTheStartDrivesThePuckAndGoesAtT
   stick->Release({-0.5f, 0});
   EXPECT_FALSE(puck->JoystickObject());
   EXPECT_TRUE(puck->IsHinted());
+}
+
+TEST_F(PuckTest, ARandomAngleJoystickTakesThePuckSweepsItsAimAndShootsAlongTheSweepAtRelease) {
+  Puck* puck = MakePuck();
+  puck->JoystickTemplate = assets.LoadPrefab("Prefabs/Random Angle Joystick");
+  Frames(27);
+  ASSERT_TRUE(puck->JoystickObject());
+  auto* stick = puck->JoystickObject()->GetComponent<RandomAngleJoystick>();
+  ASSERT_EQ(stick->AimedPuck(), puck);  // handed over through the driver, no drag listeners
+  Frames(5);
+  const float aim = puck->JoystickDegrees;
+  EXPECT_GT(aim, 0);
+  EXPECT_LE(aim, stick->SectorSize + 1);
+  EXPECT_TRUE(puck->Line()->Enabled());  // the preview follows the sweep
+
+  engine::PointerData press;  // far from the stick's centre
+  stick->OnPointerDown(press);
+  stick->OnPointerDrag(press);
+  stick->OnPointerUp(press);
+  EXPECT_TRUE(puck->IsHinted());
+  EXPECT_FALSE(puck->JoystickObject());
+  UntilShot(puck);
+  const Vec2 v = Body(puck)->Velocity();
+  const float shot = std::atan2(v.y, v.x) * engine::kRadToDeg;
+  EXPECT_NEAR(std::fabs(shot), 180 - std::fabs(aim), 1.5f);  // away from the sweep's direction
 }
 
 TEST_F(PuckTest, InADemoThereIsNoJoystick) {

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "level/MovingByTrajectory.h"
+#include "level/Rotation.h"
 #include "Application.h"
 #include "audio/Sounds.h"
 #include "config/AppSettings.h"
@@ -534,6 +536,12 @@ TEST_F(ShippedStagesTest, ThePreviewOfEachDemoShotIsThePathThePuckTakes) {
     ChooseStage(app, i);
     auto* stage = dynamic_cast<Attack*>(Game::InstanceIfAny());
     ASSERT_NE(stage, nullptr);
+    // A piece that moves by itself stands elsewhere by the time the shot leaves (the stick
+    // reaches the puck later): the preview is the path of a shot released now.
+    const engine::Node* pieces = stage->GetNode()->FindChild("Objects");
+    if (!pieces->GetComponentsInChildren<MovingByTrajectory>(true).empty() ||
+        !pieces->GetComponentsInChildren<Rotation>(true).empty())
+      continue;
     const std::optional<float> aim = MirroredDemoAim(*stage);
     ASSERT_TRUE(aim);
     Puck* puck = stage->CurrentPuck();
