@@ -27,6 +27,8 @@
 #include "gameplay/PuckTypes.h"
 #include "StageVerifier.h"
 #include "gameplay/TrajectoryRenderer.h"
+#include "level/MovingByTrajectory.h"
+#include "level/Rotation.h"
 
 namespace {
 
@@ -59,7 +61,8 @@ engine::Node* Round(engine::Node* parent, const std::string& name, Vec2 at, floa
 }
 
 // A rink like a busy stage: boards, goal posts and net, a row of pins, figures standing and on
-// tracks, round obstacles, a goal-line trigger and a stop zone — about 30 bodies.
+// tracks, round obstacles, a goal-line trigger and a stop zone — about 30 bodies; with Arg 2 the
+// figures and the gate move, so the look-ahead carries kinematic bodies in motion.
 void BM_TrajectoryRender(benchmark::State& state) {
   engine::Logger::SetEcho(false);
   rr::RegisterGameTypes();
@@ -92,12 +95,22 @@ void BM_TrajectoryRender(benchmark::State& state) {
   zone->GetComponent<engine::BoxCollider2D>()->IsTrigger = true;
   for (int i = 0; i < 8; ++i)
     Box(objects, "Pin " + std::to_string(i), {-3.5f + static_cast<float>(i), 2}, {0.3f, 0.3f}, T::Dynamic, true);
-  for (int i = 0; i < 6; ++i)
-    Box(objects, "Figure " + std::to_string(i), {-3 + 1.2f * static_cast<float>(i), 4.5f}, {0.6f, 0.4f},
-        i % 2 ? T::Kinematic : T::Dynamic, true);
+  // Arg 2: the figures skate to and fro and the gate turns, as on the stages with movers.
+  const bool moving = state.range(0) == 2;
+  for (int i = 0; i < 6; ++i) {
+    engine::Node* figure = Box(objects, "Figure " + std::to_string(i), {-3 + 1.2f * static_cast<float>(i), 4.5f},
+                               {0.6f, 0.4f}, i % 2 || moving ? T::Kinematic : T::Dynamic, true);
+    if (!moving) continue;
+    auto* mover = figure->AddComponent<rr::MovingByTrajectory>();
+    mover->Speed = 1.5f;
+    mover->Cycling = true;
+    mover->Trajectory = {{i % 2 ? 1.f : -1.f, 0, 0}, {i % 2 ? -1.f : 1.f, 0, 0}};
+    mover->Move();
+  }
   for (int i = 0; i < 6; ++i)
     Round(objects, "Obstacle " + std::to_string(i), {-3.2f + 1.3f * static_cast<float>(i), -1.5f}, 0.25f, i % 2 == 0);
-  Box(objects, "Gate", {-2.5f, -4}, {1.2f, 0.2f}, T::Kinematic, true);
+  engine::Node* gate = Box(objects, "Gate", {-2.5f, -4}, {1.2f, 0.2f}, T::Kinematic, true);
+  if (moving) gate->AddComponent<rr::Rotation>()->RotationSpeed = 40;
   Box(objects, "Glass", {2.5f, -3.5f}, {1.5f, 0.1f}, T::Static, false);
 
   engine::Node* puckNode = world.Instantiate(*assets.LoadPrefab("Prefabs/Puck"), objects);
@@ -109,7 +122,7 @@ void BM_TrajectoryRender(benchmark::State& state) {
   // sleep. Arg 0: every body still awake (a rink just knocked about), the dearer case.
   const int settle = state.range(0) ? 50 : 1;
   for (int i = 0; i < settle; ++i) world.Frame(0.02f);
-  state.SetLabel(state.range(0) ? "resting rink" : "every body awake");
+  state.SetLabel(moving ? "moving figures" : state.range(0) ? "resting rink" : "every body awake");
   state.counters["bodies"] = static_cast<double>(physics.BodyCount());
 
   // Up and a little left: off the obstacles, into the pins and figures, off the boards.
@@ -123,7 +136,7 @@ void BM_TrajectoryRender(benchmark::State& state) {
   state.counters["trail"] = static_cast<double>(preview->arTrailPoints.size());
   rr::AppSettings::ResetForTests();
 }
-BENCHMARK(BM_TrajectoryRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrajectoryRender)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
