@@ -542,6 +542,7 @@ TEST_F(ShippedStagesTest, ThePreviewOfEachDemoShotIsThePathThePuckTakes) {
     if (!pieces->GetComponentsInChildren<MovingByTrajectory>(true).empty() ||
         !pieces->GetComponentsInChildren<Rotation>(true).empty())
       continue;
+    gm->Challenge = Challenge::None;  // from the sixth stage on one may be drawn: a shorter preview
     const std::optional<float> aim = MirroredDemoAim(*stage);
     ASSERT_TRUE(aim);
     Puck* puck = stage->CurrentPuck();
