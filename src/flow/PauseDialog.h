@@ -1,7 +1,7 @@
 #pragma once
 // The pause screen: also shows the stage number and, when the stage has one, its challenge.
 #include "engine/core/Node.h"
-#include "flow/PlayoffTypes.h"
+#include "core/PlayoffTypes.h"
 #include "flow/ScreenDialog.h"
 
 namespace engine {

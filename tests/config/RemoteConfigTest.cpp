@@ -18,7 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/RemoteConfigService.h"
-#include "flow/AppServices.h"
+#include "core/AppServices.h"
 #include "gameplay/BootedApp.h"
 
 using namespace rr;
