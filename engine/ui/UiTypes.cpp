@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenFill.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLine.h"
 
@@ -20,6 +21,7 @@ void RegisterUiTypes() {
   RegisterType<Joystick>();
   RegisterType<GridLayout>();
   RegisterType<UiLine>();
+  RegisterType<ScreenFill>();
 }
 
 }  // namespace engine

@@ -53,7 +53,7 @@ void CameraContoller::Fit() {
     // Content that leaves MinHeight out keeps the camera's own size; said once, here.
     if (fittedWidth > 0 && !loggedNoHeight) {
       loggedNoHeight = true;
-      engine::LogWarning("'" + GetNode()->Name() + "': CameraContoller has no MinHeight; the view keeps its size");
+      engine::LogWarning("CameraContoller '" + GetNode()->Path() + "' has no MinHeight: the view keeps its size");
     }
     return;
   }

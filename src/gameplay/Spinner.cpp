@@ -26,7 +26,7 @@ void Spinner::Start() {
   GameManager* gm = GameManager::InstanceIfAny();
   if (gm && gm->IsDemo) return;
   if (!JoystickTemplate) {
-    engine::LogWarning("Spinner \"" + GetNode()->Path() + "\" has no joystick to turn it");
+    engine::LogWarning("Spinner '" + GetNode()->Path() + "' has no JoystickTemplate: nobody can turn it");
     return;
   }
   StartRoutine(CreateJoystick());

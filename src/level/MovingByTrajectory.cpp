@@ -36,7 +36,7 @@ void MovingByTrajectory::Slowdown() {
 
 void MovingByTrajectory::Move() {
   if (Trajectory.empty()) {
-    if (!complained) engine::LogWarning("MovingByTrajectory \"" + GetNode()->Path() + "\" has no trajectory to move along");
+    if (!complained) engine::LogWarning("MovingByTrajectory '" + GetNode()->Path() + "' has no Trajectory: it stays where it is");
     complained = true;
     return;
   }

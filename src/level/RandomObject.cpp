@@ -26,7 +26,7 @@ void RandomObject::Place() {
   engine::Ref<engine::Node> chosen;
   if (!Objects.empty()) chosen = IsArrangementFixed(world) ? Objects.front() : ArrayExtension::GetRandomValue(Objects);
   if (!chosen || !world) {
-    if (!complained) engine::LogWarning("RandomObject \"" + GetNode()->Path() + "\" has no template to place");
+    if (!complained) engine::LogWarning("RandomObject '" + GetNode()->Path() + "' has no Objects: nothing is placed there");
     complained = true;
     return;
   }

@@ -1,26 +1,19 @@
 #include "ui/CanvasAnchor.h"
 
-#include "core/ComponentExtension.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/WorldAnchor.h"
 
 namespace rr {
 
 void CanvasAnchor::Reflect(engine::Fields<CanvasAnchor>& f) {
-  f.Field("Offset", &CanvasAnchor::Offset).Field("SortingLayer", &CanvasAnchor::SortingLayer).Method("Place", &CanvasAnchor::Place);
+  f.Field("Offset", &CanvasAnchor::Offset).Method("Place", &CanvasAnchor::Place);
 }
 
-void CanvasAnchor::Start() {
-  if (!SortingLayer.empty())
-    for (engine::SpriteRenderer* sprite : GetNode()->GetComponentsInChildren<engine::SpriteRenderer>(true))
-      ComponentExtension::SetLayerName(sprite, SortingLayer);
-  Place();
-}
+void CanvasAnchor::Start() { Place(); }
 
 void CanvasAnchor::Place() {
   engine::Node* node = GetNode();

@@ -1,10 +1,8 @@
 #pragma once
 // Keeps an object of the rink's world (a figure's sprites) over the centre of its parent's
 // interface rectangle, every frame through the main camera: so a menu can stand a dressed figure
-// on a tile or a bracket slot, and it stays there whatever the window's shape. Its sprites move to
-// SortingLayer, which the game draws over the canvases.
-#include <string>
-
+// on a tile or a bracket slot, and it stays there whatever the window's shape. A SortingCorrector
+// beside it moves the figure's sprites to "UI", which the game draws over the canvases.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -17,7 +15,6 @@ class CanvasAnchor : public engine::Component {
   static void Reflect(engine::Fields<CanvasAnchor>& f);
 
   engine::Vec2 Offset{0, 0};  // canvas units from the parent's centre, y up
-  std::string SortingLayer = "UI";
 
   void Start() override;
   void LateUpdate() override { Place(); }

@@ -6,11 +6,18 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "gameplay/CameraContoller.h"
 #include "gameplay/Glass.h"
 #include "gameplay/ObstacleRink.h"
 #include "gameplay/Pin.h"
 #include "gameplay/Semafor.h"
+#include "gameplay/SectorSpinner.h"
+#include "gameplay/Spinner.h"
 #include "gameplay/Teleport.h"
+#include "level/MovingByTrajectory.h"
+#include "level/RandomObject.h"
+#include "level/RandomPosition.h"
 
 using namespace rr;
 
@@ -56,6 +63,53 @@ TEST_F(BrokenPiecesTest, APieceWithoutItsPartsDoesWhatItCanAndSaysWhatItLacksOnc
   EXPECT_EQ(Said("Glass 'Objects/Bare Pane' has no Normal Crashed"), 1);
   EXPECT_EQ(Said("Glass 'Objects/Bare Pane' has no animator"), 1);
   EXPECT_EQ(Said("Glass 'Objects/Bare Pane' holds the bonus, but the settings have no BonusTemplate"), 1);
+}
+
+// The moving, turning and random pieces and the camera, each without what it works from, on a
+// rink a puck crosses: nothing moves, turns or appears, and each says so once.
+TEST_F(BrokenPiecesTest, MoversSpinnersRandomSpotsAndTheCameraWithoutTheirPartsStayPutAndSaySoOnce) {
+  engine::Node* mover = Piece("Still Skater", {-2, 2}, {0.5f, 0.5f}, false);
+  auto* path = mover->AddComponent<MovingByTrajectory>();
+  path->Speed = 2;
+  path->Move();
+  engine::Node* spinner = Piece("Stuck Spinner", {2, 2}, {1.5f, 0.2f}, false);
+  spinner->AddComponent<Spinner>();
+  engine::Node* sector = Piece("Stuck Sector", {2, 5}, {1.5f, 0.2f}, false);
+  sector->AddComponent<SectorSpinner>()->SectorSize = 90;
+  engine::Node* spot = objects->CreateChild("Empty Spot");
+  spot->SetPosition({-2, 5});
+  spot->AddComponent<RandomPosition>()->Delta = {0.5f, 0.5f};
+  auto* random = spot->AddComponent<RandomObject>();
+  random->CreateObject();
+  engine::Node* eye = world.CreateNode("Main Camera");
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->OrthographicSize = 7;
+  eye->AddComponent<CameraContoller>()->MinWidth = 9;
+
+  const size_t before = objects->ChildCount();
+  Puck* puck = MakePuck({0, -2}, {0, 6});
+  for (int second = 0; second < 2; ++second) {
+    Step(50);
+    path->Move();  // asked again: still nothing to move along, and no second line
+    random->CreateObject();
+  }
+  EXPECT_GT(puck->GetNode()->Position().y, 4) << "the stage plays on";
+  EXPECT_EQ(mover->Position(), (engine::Vec3{-2, 2, 0}));
+  EXPECT_EQ(spinner->Rotation(), 0);
+  EXPECT_EQ(sector->Rotation(), 0);
+  EXPECT_EQ(objects->ChildCount(), before) << "no copy beside the spot";
+  EXPECT_FLOAT_EQ(camera->OrthographicSize, 7);
+
+  const struct {
+    const char* line;
+  } said[] = {
+      {"MovingByTrajectory 'Objects/Still Skater' has no Trajectory"},
+      {"Spinner 'Objects/Stuck Spinner' has no JoystickTemplate"},
+      {"Spinner 'Objects/Stuck Sector' has no JoystickTemplate"},
+      {"RandomObject 'Objects/Empty Spot' has no Objects"},
+      {"CameraContoller 'Main Camera' has no MinHeight"},
+  };
+  for (const auto& s : said) EXPECT_EQ(Said(s.line), 1) << s.line;
 }
 
 }  // namespace

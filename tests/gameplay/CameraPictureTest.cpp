@@ -20,30 +20,13 @@
 #include "gameplay/DrawnApp.h"
 #include "gameplay/Game.h"
 #include "gameplay/Player.h"
+#include "gameplay/PictureFootprint.h"
 
 using namespace rr;
 
 namespace {
 
-struct Box {
-  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, pixels = 0;
-  bool Empty() const { return pixels == 0; }
-  bool Overlaps(const engine::Rect& r) const { return !Empty() && x1 >= r.x && x0 <= r.x + r.w && y1 >= r.y && y0 <= r.y + r.h; }
-};
-
-// Pixels that differ between two pictures of the same frame: what a hidden object covered.
-Box Difference(const engine::PixelImage& a, const engine::PixelImage& b) {
-  Box box;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const auto p = a.At(x, y), q = b.At(x, y);
-      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 24) continue;
-      box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
-      box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
-      ++box.pixels;
-    }
-  return box;
-}
+using rr_test::Box;
 
 class CameraPictureTest : public ::testing::Test {
  protected:
@@ -65,14 +48,9 @@ class CameraPictureTest : public ::testing::Test {
   engine::Vec2 OnScreen(float x, float y) const {
     return camera->WorldToScreen({x, y, 0}, {0, 0, static_cast<float>(drawn->width), static_cast<float>(drawn->height)});
   }
-  // What the figure covers in the picture: drawn with and without its sprites.
+  // What the figure covers in the picture.
   Box Footprint(Player* figure) {
-    const engine::PixelImage with = Picture();
-    std::vector<engine::SpriteRenderer*> parts = figure->GetNode()->GetComponentsInChildren<engine::SpriteRenderer>();
-    for (auto* s : parts) s->SetEnabled(false);
-    const engine::PixelImage without = Picture();
-    for (auto* s : parts) s->SetEnabled(true);
-    return Difference(with, without);
+    return rr_test::Footprint(figure->GetNode(), [this] { return Picture(); });
   }
 
   std::unique_ptr<rr_test::DrawnApp> drawn;

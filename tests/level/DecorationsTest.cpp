@@ -10,8 +10,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/BootedApp.h"
 #include "gameplay/Game.h"
@@ -118,26 +119,41 @@ TEST_F(DecorationsTest, AnimatorControllerSetterInstallsItsControllerOnce) {
   EXPECT_EQ(animator->Controller.Get(), nullptr) << "a second call does nothing";
 }
 
-TEST_F(DecorationsTest, BorderLineOutlinesItsRectangleFromTheMiddleOfItsBottomEdge) {
-  engine::Node* node = World().CreateNode("Entry");
+// The outline is drawn on the canvas: four bars along the rectangle's edges, Width units thick.
+TEST_F(DecorationsTest, BorderLineOutlinesItsInterfaceRectangle) {
+  engine::Node* canvasNode = World().CreateNode("Canvas");
+  canvasNode->AddComponent<engine::Canvas>();
+  engine::Node* node = World().CreateNode("Entry", canvasNode);
   node->SetActive(false);
   auto* rect = node->AddComponent<engine::RectTransform>();
+  rect->AnchoredPosition = {100, -200};
   rect->SizeDelta = {300, 120};
-  auto* border = node->AddComponent<BorderLine>();
-  border->Width = 0.5f;
-  border->SortingLayer = "UI";
-  border->SortingOrder = 4;
+  node->AddComponent<BorderLine>()->Width = 0.1f;
   node->SetActive(true);
   Step();
-  auto* line = node->GetComponent<engine::LineRenderer>();
-  ASSERT_NE(line, nullptr);
-  const std::vector<engine::Vec2> corners{{-150, 120}, {150, 120}, {150, 0}, {-150, 0}};
-  EXPECT_EQ(line->Points, corners);
-  EXPECT_TRUE(line->Loop);
-  EXPECT_FALSE(line->UseWorldSpace);
-  EXPECT_FLOAT_EQ(line->Width, 0.5f);
-  EXPECT_EQ(line->SortingLayer, "UI");
-  EXPECT_EQ(line->OrderInLayer, 4);
+  const engine::Rect area = rect->CanvasRect();
+  std::vector<engine::Rect> bars;
+  engine::Node* outline = node->FindChild("Outline");
+  ASSERT_NE(outline, nullptr);
+  for (engine::Node* segment : outline->Children()) {
+    ASSERT_NE(segment->GetComponent<engine::Image>(), nullptr);
+    bars.push_back(segment->GetComponent<engine::RectTransform>()->CanvasRect());
+  }
+  const float half = 5;  // 0.1 units are 10 canvas units
+  const std::vector<engine::Rect> edges{
+      {area.x - half, area.y + area.h - half, area.w + 2 * half, 2 * half},  // top
+      {area.x + area.w - half, area.y - half, 2 * half, area.h + 2 * half},  // right
+      {area.x - half, area.y - half, area.w + 2 * half, 2 * half},           // bottom
+      {area.x - half, area.y - half, 2 * half, area.h + 2 * half},           // left, closing the loop
+  };
+  ASSERT_EQ(bars.size(), edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(bars[i].x, edges[i].x, 1e-3f);
+    EXPECT_NEAR(bars[i].y, edges[i].y, 1e-3f);
+    EXPECT_NEAR(bars[i].w, edges[i].w, 1e-3f);
+    EXPECT_NEAR(bars[i].h, edges[i].h, 1e-3f);
+  }
 }
 
 // In play the figures' sweater shading is rebuilt in their sweater's colour, and every stage has
