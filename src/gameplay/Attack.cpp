@@ -76,6 +76,7 @@ void Attack::OnPuckStop() {
 }
 
 void Attack::Lose() {
+  isLost = true;
   ShowCurrentTry(CurrentTry() + 1);
   PlaySound("Lose");
   GameManager* gm = GameManager::InstanceIfAny();
@@ -85,7 +86,8 @@ void Attack::Lose() {
 }
 
 void Attack::Goal() {
-  if (IsGoal) return;
+  // A puck a stop zone ended may slide on into the net after the stage is lost: too late.
+  if (IsGoal || isLost) return;
   IsGoal = true;
   PlaySound("Goal");
   GameManager* gm = GameManager::InstanceIfAny();

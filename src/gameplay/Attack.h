@@ -37,6 +37,7 @@ class Attack : public Game {
   void Lose();
 
   bool isStop = false;
+  bool isLost = false;
 };
 
 }  // namespace rr

@@ -232,6 +232,20 @@ TEST_F(StageRoadTest, AGoalDuringTheWaitAfterAStopWinsAndNoTryFollows) {
   EXPECT_EQ(StoredStars(4), 3);
 }
 
+// A stop zone ends the try but lets the puck slide on: on the last try it may reach the net after
+// the stage is lost, which must not turn the loss into a win (the score would count both).
+TEST_F(StageRoadTest, APuckThatSlidesInAfterTheLastTryIsLostScoresNothing) {
+  Attack* stage = Play(0);
+  for (int i = 0; i < 3; ++i) Miss(stage);
+  ASSERT_EQ(gm->GetState(), AppState::StageFailed);
+  stage->Goal();
+  Run(3);
+  EXPECT_FALSE(stage->IsGoal);
+  EXPECT_EQ(Played("Goal"), 0);
+  EXPECT_EQ(gm->GetState(), AppState::StageFailed);
+  EXPECT_EQ(StoredStars(4), -1);
+}
+
 TEST_F(StageRoadTest, StarsAreStoredUnderTheTemplatesNumberAndNeverGoDown) {
   struct Case {
     int goalOnTry, stored;
