@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
   libsdl2-mixer-dev libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev \
   nlohmann-json3-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  libcpp-httplib-dev fonts-dejavu-core python3
+  libcpp-httplib-dev fonts-dejavu-core python3 python3-numpy
 
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 20

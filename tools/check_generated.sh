@@ -8,12 +8,16 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-python3 "$root/tools/gen_sounds.py" "$tmp/Sounds" >/dev/null
+# The music needs numpy: take the system's Python when the first on the path lacks it.
+py=python3
+python3 -c "import numpy" 2>/dev/null || py=/usr/bin/python3
+status=0
+# Writes the effects; checks the music against tools/music.sha256 itself.
+"$py" "$root/tools/gen_sounds.py" --check "$tmp/Sounds" >"$tmp/sounds.log" || { grep -E "^(differs|missing)" "$tmp/sounds.log"; status=1; }
 python3 "$root/tools/gen_art.py" "$tmp/Sprites" >/dev/null
 # The figures write sprites in two folders, their animations and their two templates.
 python3 "$root/tools/gen_figures.py" "$tmp/figures" >/dev/null
 
-status=0
 # compare FRESH_DIR SUB: every file generated into FRESH_DIR must stand unchanged in assets/SUB.
 compare() {
     for fresh in "$1"/*; do

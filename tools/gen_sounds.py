@@ -1,21 +1,30 @@
 #!/usr/bin/env python3
-"""Synthesises every sound effect and music loop of Ricochet Rink.
+"""Synthesises every sound effect and music track of Ricochet Rink.
 
-    python3 tools/gen_sounds.py [OUTPUT_DIR]      (default: assets/Sounds)
+    python3 tools/gen_sounds.py [OUTPUT_DIR [NAME...]]   (default: assets/Sounds, every clip)
+    python3 tools/gen_sounds.py --check OUTPUT_DIR       (effects only; the music is compared)
 
-Output: 16-bit mono WAV at 22050 Hz, one file per clip, named after the clip
-the game asks for. Only the standard library is used and every random choice
-comes from a generator seeded per clip, so each run writes identical bytes.
+Effects: 16-bit mono WAV at 44100 Hz, one file per clip, named after the clip the game asks
+for. Music (gen_music.py): Ogg Vorbis, stereo, 44100 Hz, encoded with oggenc (Debian:
+vorbis-tools); the hash of each track before encoding and of its file go to music.sha256.
+Every random choice comes from a generator seeded per clip, so each run writes identical bytes.
+--check exits 1, naming the track, when the music the script makes or the committed file no
+longer match music.sha256.
 """
 
+import hashlib
 import math
 import os
 import random
 import struct
+import subprocess
 import sys
 import wave
 
-SR = 22050
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_music  # noqa: E402
+
+SR = 44100
 TAU = 2.0 * math.pi
 
 
@@ -525,385 +534,6 @@ def scroll_tick():
     return fade(normalise(out, 0.4), 0.0003, 0.01)
 
 
-# ================================================================ music
-
-NOTE_PC = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
-
-CHORD_SHAPES = {"": (0, 4, 7), "m": (0, 3, 7)}
-
-
-def midi(name):
-    """'C4' -> 60, 'F#5' -> 78, 'Bb3' -> 58."""
-    pc = NOTE_PC[name[0]]
-    rest = name[1:]
-    while rest and rest[0] in "#b":
-        pc += 1 if rest[0] == "#" else -1
-        rest = rest[1:]
-    return 12 * (int(rest) + 1) + pc
-
-
-def melody(text, beats_per_bar):
-    """'E5:.5 G5:1 r:1 | ...' -> [(beat, midi, beats)]; '|' marks bar lines
-    and each bar is checked to add up, so a typo cannot shift the tune."""
-    notes, beat = [], 0.0
-    for b, bar in enumerate(text.split("|")):
-        length = 0.0
-        for tok in bar.split():
-            name, dur = tok.split(":")
-            dur = float(dur)
-            if name != "r":
-                notes.append((beat + length, midi(name), dur))
-            length += dur
-        if abs(length - beats_per_bar) > 1e-9:
-            raise ValueError("bar %d has %g beats" % (b + 1, length))
-        beat += length
-    return notes
-
-
-def chord(name, centre=62):
-    """Root (for the bass) and a triad voiced close to centre, so the
-    accompaniment moves smoothly from chord to chord."""
-    root = name[0] + ("b" if name[1:2] == "b" else "#" if name[1:2] == "#" else "")
-    quality = name[len(root):]
-    pc = midi(root + "4") % 12
-    tones = []
-    for iv in CHORD_SHAPES[quality]:
-        p = pc + iv
-        m = p + 12 * ((centre - 6 - p) // 12 + 1)
-        tones.append(m)
-    return pc, sorted(tones)
-
-
-class Song:
-    """A loop rendered into a circular buffer: whatever rings past the last
-    bar (note releases, echoes) lands at the start, so the file loops
-    without a seam."""
-
-    def __init__(self, bpm, beats_per_bar, bars, seed):
-        self.spb = SR * 60.0 / bpm
-        self.bpb = beats_per_bar
-        self.bars = bars
-        self.n = int(round(self.spb * beats_per_bar * bars))
-        self.dry = zeros(self.n)
-        self.send = zeros(self.n)
-        self.rng = random.Random(seed)
-
-    def sec(self, beats):
-        return beats * self.spb / SR
-
-    def put(self, beat, sig, gain, send=0.0):
-        start, n, dry, wet = int(round(beat * self.spb)), self.n, self.dry, self.send
-        for i, v in enumerate(sig):
-            j = (start + i) % n
-            dry[j] += v * gain
-            if send:
-                wet[j] += v * gain * send
-
-    def render(self, echo_beats, feedback, echo_level, peak=0.8):
-        n, d = self.n, int(round(echo_beats * self.spb))
-        # Circular feedback delay, run twice round so the repeats of the
-        # last bar reach the first one.
-        y = zeros(n)
-        for k in range(2 * n):
-            i = k % n
-            y[i] = self.send[i] + feedback * y[i - d]
-        # Darken the repeats (circular one-pole, also twice round).
-        a = 1.0 - math.exp(-TAU * 2500.0 / SR)
-        z, lp = 0.0, zeros(n)
-        for k in range(2 * n):
-            i = k % n
-            z += a * (y[i] - z)
-            lp[i] = z
-        mix = [x + echo_level * w for x, w in zip(self.dry, lp)]
-        mean = sum(mix) / n
-        return normalise([v - mean for v in mix], peak)
-
-
-# ---- instruments: each returns the samples of one note
-
-def inst_pulse_lead(m, dur, duty=0.25, cutoff=3800.0):
-    hz = mtof(m)
-    f = lambda t: hz * (1.0 + 0.006 * math.sin(TAU * 5.5 * t) * min(1.0, max(0.0, t - 0.15) / 0.2))
-    env = env_adsr(dur, 0.005, 0.12, 0.6, 0.07)
-    return mul(lowpass(pulse(f, len(env), duty), cutoff), env)
-
-
-def inst_soft_lead(m, dur):
-    hz = mtof(m)
-    f = lambda t: hz * (1.0 + 0.005 * math.sin(TAU * 5.0 * t) * min(1.0, t / 0.4))
-    env = env_adsr(dur, 0.02, 0.25, 0.7, 0.2)
-    n = len(env)
-    sig = [0.7 * a + 0.3 * b for a, b in zip(tri(f, n), sine(lambda t: 2.0 * f(t), n))]
-    return mul(sig, env)
-
-
-def inst_flute(m, dur, rng):
-    hz = mtof(m)
-    f = lambda t: hz * (1.0 + 0.007 * math.sin(TAU * 5.2 * t) * min(1.0, t / 0.3))
-    env = env_adsr(dur, 0.045, 0.15, 0.8, 0.15)
-    n = len(env)
-    breath = bandpass(noise(rng, n), hz * 2.0, 4.0)
-    sig = [a + 0.18 * b + 0.08 * c for a, b, c in zip(sine(f, n), sine(lambda t: 2.0 * f(t), n), breath)]
-    return mul(sig, env)
-
-
-def inst_reed(m, dur):
-    hz = mtof(m)
-    f = lambda t: hz * (1.0 + 0.005 * math.sin(TAU * 4.8 * t) * min(1.0, t / 0.3))
-    env = env_adsr(dur, 0.02, 0.2, 0.75, 0.12)
-    return mul(lowpass(lowpass(pulse(f, len(env), 0.5), 1500.0), 2500.0), env)
-
-
-def inst_stab(m, dur):
-    env = env_adsr(dur, 0.003, 0.1, 0.0, 0.03)
-    return mul(lowpass(pulse(mtof(m), len(env), 0.5), 2200.0), env)
-
-
-def inst_epiano(m, dur):
-    # Two-operator FM with a decaying index: bright strike, mellow body.
-    hz = mtof(m)
-    n = secs(dur + 0.35)
-    out = [0.0] * n
-    rel = secs(dur)
-    k_rel = 1.0 / max(1, n - rel)
-    for i in range(n):
-        t = i / SR
-        index = 1.4 * math.exp(-t / 0.25)
-        v = math.sin(TAU * hz * t + index * math.sin(TAU * hz * t))
-        amp = math.exp(-t / 0.9) * (1.0 if i < rel else 1.0 - (i - rel) * k_rel)
-        out[i] = v * amp * min(1.0, i / 40.0)
-    return out
-
-
-def inst_pluck(m, dur, rng):
-    # Karplus-Strong string: a burst of noise circulating through a damped
-    # delay line of one period.
-    hz = mtof(m)
-    period = SR / hz
-    p = int(period)
-    frac = period - p
-    n = secs(dur + 0.25)
-    line = lowpass(noise(rng, p + 1), hz * 4.0)
-    out = [0.0] * n
-    idx = 0
-    L = p + 1
-    for i in range(n):
-        a = line[idx]
-        b = line[(idx + 1) % L]
-        v = a + (b - a) * frac
-        out[i] = v
-        line[idx] = 0.996 * 0.5 * (a + b)
-        idx = (idx + 1) % L
-    rel = secs(dur)
-    for i in range(rel, n):
-        out[i] *= 1.0 - (i - rel) / (n - rel)
-    return out
-
-
-def inst_bass(m, dur):
-    hz = mtof(m)
-    env = env_adsr(dur, 0.004, 0.15, 0.7, 0.05)
-    n = len(env)
-    sig = [a + 0.3 * b for a, b in zip(tri(hz, n), lowpass(pulse(hz, n, 0.5), 700.0))]
-    return mul(sig, env)
-
-
-def inst_round_bass(m, dur):
-    hz = mtof(m)
-    env = env_adsr(dur, 0.008, 0.3, 0.6, 0.08)
-    n = len(env)
-    sig = [a + 0.25 * b for a, b in zip(sine(hz, n), tri(hz, n))]
-    return mul(sig, env)
-
-
-def inst_pad(m, dur):
-    hz = mtof(m)
-    env = env_adsr(dur, 0.35, 0.3, 0.8, 0.45)
-    n = len(env)
-    sig = [a + b for a, b in zip(saw(hz * 0.996, n), saw(hz * 1.004, n, 0.3))]
-    return mul(lowpass(lowpass(sig, 900.0), 1400.0), env)
-
-
-# ---- drum kit, rendered once per song and reused on every hit
-
-def drum_kit(rng):
-    kit = {}
-    n = secs(0.35)
-    kick = mul(sine(lambda t: 48.0 + 110.0 * math.exp(-t / 0.03), n), env_exp(n, 0.13, 0.001))
-    add(kick, mul(lowpass(noise(rng, secs(0.004)), 3000.0), [1.0] * secs(0.004)), 0, 0.3)
-    kit["kick"] = kick
-    n = secs(0.25)
-    snare = mul(highpass(noise(rng, n), 900.0), env_exp(n, 0.06, 0.001))
-    add(snare, mul(sine(lambda t: 185.0 * (1.0 + 0.3 * math.exp(-t / 0.01)), n), env_exp(n, 0.04, 0.001)), 0, 0.8)
-    kit["snare"] = snare
-    n = secs(0.07)
-    kit["hat"] = mul(highpass(highpass(noise(rng, n), 6000.0), 6000.0), env_exp(n, 0.015, 0.0005))
-    n = secs(0.3)
-    kit["open"] = mul(highpass(highpass(noise(rng, n), 6000.0), 6000.0), env_exp(n, 0.09, 0.001))
-    n = secs(0.06)
-    rim = mul(bandpass(noise(rng, n), 1800.0, 3.0), env_exp(n, 0.008, 0.0005))
-    add(rim, mul(sine(1650.0, n), env_exp(n, 0.006, 0.0005)), 0, 0.5)
-    kit["rim"] = rim
-    n = secs(0.09)
-    kit["shaker"] = mul(bandpass(noise(rng, n), 5500.0, 1.2), env_points(n, [(0.0, 0.0), (0.012, 1.0), (0.09, 0.0)]))
-    return kit
-
-
-def play_melody(song, notes, inst, gain, send):
-    for beat, m, dur in notes:
-        vel = 0.9 + 0.1 * song.rng.random()
-        song.put(beat, inst(m, song.sec(dur) * 0.95), gain * vel, send)
-
-
-def intro():
-    # Menu: 120 bpm, C major, bouncy square lead over off-beat stabs.
-    s = Song(120, 4, 8, 101)
-    chords = ["C", "G", "Am", "F", "C", "G", "F", "G"]
-    tune = melody(
-        "E5:.5 G5:.5 C6:1 G5:.5 E5:.5 G5:1 |"
-        "D5:.5 G5:.5 B5:1 A5:.5 G5:.5 D5:1 |"
-        "C5:.5 E5:.5 A5:1 G5:.5 E5:.5 C5:1 |"
-        "F5:.5 A5:.5 C6:1 A5:1 G5:1 |"
-        "E5:.5 G5:.5 C6:1 D6:.5 C6:.5 G5:1 |"
-        "B5:.5 A5:.5 G5:1 D5:1 G5:1 |"
-        "A5:.5 G5:.5 F5:.5 A5:.5 C6:1 A5:1 |"
-        "G5:.5 A5:.5 B5:.5 D6:.5 B5:1 r:1", 4)
-    play_melody(s, tune, inst_pulse_lead, 0.30, 0.3)
-    kit = drum_kit(s.rng)
-    for bar, name in enumerate(chords):
-        b0 = bar * 4
-        root, triad = chord(name, 66)
-        bass_root = root + 36 if root + 36 >= 41 else root + 48
-        for k, step in enumerate([0, 0, 7, 0, 12, 0, 7, 0]):
-            s.put(b0 + 0.5 * k, inst_bass(bass_root + step, s.sec(0.45)), 0.42)
-        for k in range(4):
-            for m in triad:
-                s.put(b0 + k + 0.5, inst_stab(m, s.sec(0.2)), 0.07)
-        for k in range(8):
-            s.put(b0 + 0.5 * k, kit["hat"], 0.10 if k % 2 == 0 else 0.16)
-        s.put(b0, kit["kick"], 0.9)
-        s.put(b0 + 2, kit["kick"], 0.9)
-        if bar % 2 == 1:
-            s.put(b0 + 2.5, kit["kick"], 0.6)
-        s.put(b0 + 1, kit["snare"], 0.5)
-        if bar == 7:
-            for k, b in enumerate([3.0, 3.25, 3.5, 3.75]):
-                s.put(b0 + b, kit["snare"], 0.3 + 0.08 * k)
-        else:
-            s.put(b0 + 3, kit["snare"], 0.5)
-        if bar in (3, 7):
-            s.put(b0 + 3.5, kit["open"], 0.15)
-    return s.render(0.75, 0.3, 0.5)
-
-
-def background_1():
-    # Stage 1: 96 bpm, F major, soft lead over a rolling electric piano.
-    s = Song(96, 4, 8, 202)
-    chords = ["F", "Dm", "Bb", "C", "F", "Am", "Bb", "C"]
-    tune = melody(
-        "A4:1.5 C5:.5 F5:1 E5:1 |"
-        "D5:2 C5:1 A4:1 |"
-        "Bb4:1.5 D5:.5 F5:1 D5:1 |"
-        "C5:3 r:1 |"
-        "A4:1 C5:1 F5:1.5 G5:.5 |"
-        "E5:2 C5:1 E5:1 |"
-        "D5:1.5 C5:.5 Bb4:1 D5:1 |"
-        "C5:1 E5:1 G4:2", 4)
-    play_melody(s, tune, inst_soft_lead, 0.34, 0.35)
-    kit = drum_kit(s.rng)
-    for bar, name in enumerate(chords):
-        b0 = bar * 4
-        root, triad = chord(name, 60)
-        arp = triad + [triad[0] + 12]
-        for k, idx in enumerate([0, 1, 2, 1, 3, 1, 2, 1]):
-            s.put(b0 + 0.5 * k, inst_epiano(arp[idx], s.sec(0.45)), 0.10, 0.2)
-        br = root + 36 if root + 36 >= 40 else root + 48
-        s.put(b0, inst_round_bass(br, s.sec(1.4)), 0.5)
-        s.put(b0 + 1.5, inst_round_bass(br, s.sec(0.45)), 0.35)
-        s.put(b0 + 2, inst_round_bass(br + 7, s.sec(1.4)), 0.45)
-        s.put(b0 + 3.5, inst_round_bass(br + (12 if bar % 2 else 5), s.sec(0.45)), 0.3)
-        s.put(b0, kit["kick"], 0.55)
-        s.put(b0 + 2, kit["kick"], 0.45)
-        s.put(b0 + 1, kit["rim"], 0.22)
-        s.put(b0 + 3, kit["rim"], 0.22)
-        for k in range(8):
-            s.put(b0 + 0.5 * k, kit["shaker"], 0.05 if k % 2 == 0 else 0.08)
-    return s.render(0.75, 0.35, 0.5)
-
-
-def background_2():
-    # Stage 2: a gentle waltz, 108 bpm in 3/4, A minor, flute over plucked
-    # strings.
-    s = Song(108, 3, 12, 303)
-    chords = ["Am", "Dm", "G", "C", "F", "Dm", "E", "E", "Am", "F", "Dm", "E"]
-    tune = melody(
-        "A4:1 C5:1 E5:1 |"
-        "F5:2 E5:1 |"
-        "D5:2 B4:1 |"
-        "C5:2 G4:1 |"
-        "A4:1 C5:1 F5:1 |"
-        "A5:2 F5:1 |"
-        "E5:1.5 D5:.5 B4:1 |"
-        "G#4:3 |"
-        "A4:1 E5:1 A5:1 |"
-        "A5:1.5 G5:.5 F5:1 |"
-        "F5:1 E5:1 D5:1 |"
-        "E5:2 G#4:1", 3)
-    play_melody(s, tune, lambda m, d: inst_flute(m, d, s.rng), 0.36, 0.4)
-    kit = drum_kit(s.rng)
-    for bar, name in enumerate(chords):
-        b0 = bar * 3
-        root, triad = chord(name, 62)
-        br = root + 36 if root + 36 >= 40 else root + 48
-        s.put(b0, inst_round_bass(br, s.sec(0.9)), 0.55)
-        if bar % 2 == 1:
-            s.put(b0 + 2, inst_round_bass(br + 7, s.sec(0.9)), 0.3)
-        for beat in (1, 2):
-            for k, m in enumerate(triad):
-                # A light strum: the strings are struck a few ms apart.
-                s.put(b0 + beat + 0.02 * k, inst_pluck(m, s.sec(0.8), s.rng), 0.16, 0.25)
-        s.put(b0, kit["kick"], 0.35)
-        s.put(b0 + 1, kit["shaker"], 0.07)
-        s.put(b0 + 2, kit["shaker"], 0.07)
-    return s.render(1.0, 0.3, 0.45)
-
-
-def background_3():
-    # Stage 3: 100 bpm, G major, reedy lead, string arpeggio and a warm pad.
-    s = Song(100, 4, 8, 404)
-    chords = ["G", "Em", "C", "D", "G", "Bm", "C", "D"]
-    tune = melody(
-        "B4:1 D5:1 G5:1.5 F#5:.5 |"
-        "E5:1.5 D5:.5 B4:2 |"
-        "C5:1 E5:1 G5:1 E5:1 |"
-        "F#5:1.5 E5:.5 D5:2 |"
-        "G5:1 B5:1 A5:1 G5:1 |"
-        "F#5:2 D5:1 B4:1 |"
-        "E5:1.5 G5:.5 E5:1 C5:1 |"
-        "D5:1 E5:1 F#5:1 A4:1", 4)
-    play_melody(s, tune, inst_reed, 0.30, 0.35)
-    kit = drum_kit(s.rng)
-    for bar, name in enumerate(chords):
-        b0 = bar * 4
-        root, triad = chord(name, 62)
-        arp = triad + [triad[0] + 12]
-        for k, idx in enumerate([0, 2, 1, 2, 3, 2, 1, 2]):
-            s.put(b0 + 0.5 * k, inst_pluck(arp[idx] - 12 if idx == 0 else arp[idx], s.sec(0.5), s.rng), 0.14, 0.2)
-        for m in triad:
-            s.put(b0, inst_pad(m, s.sec(3.6)), 0.05)
-        br = root + 36 if root + 36 >= 40 else root + 48
-        s.put(b0, inst_round_bass(br, s.sec(1.3)), 0.5)
-        s.put(b0 + 1.5, inst_round_bass(br + 12, s.sec(0.4)), 0.3)
-        s.put(b0 + 2.5, inst_round_bass(br + 7, s.sec(1.3)), 0.42)
-        s.put(b0, kit["kick"], 0.6)
-        s.put(b0 + 2.5, kit["kick"], 0.45)
-        s.put(b0 + 1, kit["rim"], 0.2)
-        s.put(b0 + 3, kit["rim"], 0.2)
-        for k in range(8):
-            s.put(b0 + 0.5 * k + (0.06 if k % 2 else 0.0), kit["hat"], 0.05 if k % 2 == 0 else 0.07)
-    return s.render(0.75, 0.3, 0.45)
-
-
 # ================================================================ main
 
 def metal_ping(partials, tau, seed, click_fc=4000.0):
@@ -984,25 +614,88 @@ CLIPS = [
     ("Teleport", teleport_whoosh),
     ("Snap", snap),
     ("Sweep", sweep),
-    ("Intro", intro),
-    ("Background 1", background_1),
-    ("Background 2", background_2),
-    ("Background 3", background_3),
+    ("Cheer", lambda: gen_music.cheer().tolist()),
 ]
 
 
+MANIFEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "music.sha256")
+DEFAULT_OUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Sounds"))
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def read_manifest():
+    kept = {}
+    if os.path.exists(MANIFEST):
+        with open(MANIFEST) as f:
+            for line in f:
+                parts = line.rstrip("\n").split("  ", 2)
+                if len(parts) == 3:
+                    kept[parts[2]] = (parts[0], parts[1])
+    return kept
+
+
+def encode_ogg(pcm, path, serial):
+    # A fixed stream serial: oggenc otherwise picks a random one and no two runs would match.
+    subprocess.run(["oggenc", "-Q", "-r", "-B", "16", "-C", "2", "-R", str(gen_music.SR), "--raw-endianness", "0",
+                    "-q", str(OGG_QUALITY), "-s", str(serial), "-o", path, "-"], input=pcm, check=True)
+
+
+OGG_QUALITY = 2
+
+
 def main(argv):
-    here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = argv[1] if len(argv) > 1 else os.path.join(here, "..", "assets", "Sounds")
+    args = argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    out_dir = args[0] if args else DEFAULT_OUT
+    only = set(args[1:])
     os.makedirs(out_dir, exist_ok=True)
-    only = set(argv[2:])
     for name, make in CLIPS:
         if only and name not in only:
             continue
         sig = make()
         write_wav(os.path.join(out_dir, name + ".wav"), sig)
         print("%-14s %6.2f s" % (name, len(sig) / SR))
+    # The music is Ogg Vorbis. The encoder's bytes may change with its version, so what is
+    # checked is the music before encoding (its hash in music.sha256) and that the committed
+    # file is the one encoded from it.
+    kept = read_manifest()
+    lines, status = [], 0
+    for serial, (name, make) in enumerate(gen_music.TRACKS, start=1):
+        if only and name not in only:
+            if name + ".ogg" in kept:
+                lines.append((name + ".ogg",) + kept[name + ".ogg"])
+            continue
+        pcm = gen_music.pcm16(make())
+        pcm_hash = sha256(pcm)
+        file_name = name + ".ogg"
+        if check:
+            committed = os.path.join(DEFAULT_OUT, file_name)
+            want = kept.get(file_name)
+            have = sha256(open(committed, "rb").read()) if os.path.exists(committed) else None
+            if want is None or have is None:
+                print("missing: assets/Sounds/%s" % file_name)
+                status = 1
+            elif want[0] != pcm_hash:
+                print("differs: assets/Sounds/%s (the music script has changed)" % file_name)
+                status = 1
+            elif want[1] != have:
+                print("differs: assets/Sounds/%s (not the file encoded from the music)" % file_name)
+                status = 1
+            continue
+        path = os.path.join(out_dir, file_name)
+        encode_ogg(pcm, path, serial)
+        lines.append((file_name, pcm_hash, sha256(open(path, "rb").read())))
+        print("%-14s %6.2f s  %d kB" % (name, len(pcm) / 4 / gen_music.SR, os.path.getsize(path) // 1024))
+    if not check and os.path.normpath(out_dir) == DEFAULT_OUT:
+        with open(MANIFEST, "w") as f:
+            for file_name, pcm_hash, ogg_hash in sorted(lines):
+                f.write("%s  %s  %s\n" % (pcm_hash, ogg_hash, file_name))
+    return status
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))

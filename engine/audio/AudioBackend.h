@@ -1,6 +1,7 @@
 #pragma once
 // What the game's sound manager plays sounds through. Clips are named as their files under
-// Sounds/ without the extension ("Hit 1" is Sounds/Hit 1.wav). Each Play starts a new voice.
+// Sounds/ without the extension ("Hit 1" is Sounds/Hit 1.wav; the music is Ogg Vorbis, "Intro" is
+// Sounds/Intro.ogg). Each Play starts a new voice.
 //
 // A voice "is playing" from Play until it ends (a one-shot reached its length), is stopped or its
 // backend goes; pausing it (or pausing all audio) keeps it playing but holds its position.
@@ -46,5 +47,20 @@ class AudioBackend {
 
 // Length of a WAV file from its header; nullopt when the file is missing or not a WAV.
 std::optional<double> WavLength(const std::filesystem::path& file);
+
+// What the pages of an Ogg Vorbis file say without decoding it: its rate, channels and length
+// (the last page's sample position). nullopt when the file is missing, not Vorbis, or cut short.
+struct OggVorbisInfo {
+  int rate = 0;
+  int channels = 0;
+  double seconds = 0;
+};
+std::optional<OggVorbisInfo> ReadOggVorbisInfo(const std::filesystem::path& file);
+
+// The file of clip `name` under <root>/Sounds: the .ogg if there is one, else the .wav (which
+// need not exist).
+std::filesystem::path ClipFile(const std::filesystem::path& root, const std::string& name);
+// A clip file's length in seconds, WAV or Ogg Vorbis.
+std::optional<double> ClipLength(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -20,7 +20,7 @@ void HeadlessAudioBackend::AddClip(const std::string& name, double seconds) { cl
 std::optional<double> HeadlessAudioBackend::LoadClip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   std::optional<double> length;
-  if (!root_.empty()) length = WavLength(root_ / "Sounds" / (name + ".wav"));
+  if (!root_.empty()) length = ClipLength(ClipFile(root_, name));
   return clips_[name] = length;
 }
 

@@ -13,7 +13,7 @@ namespace engine {
 
 class HeadlessAudioBackend : public AudioBackend, public WorldSystem {
  public:
-  // Clip lengths are read from <assetRoot>/Sounds/<name>.wav.
+  // Clip lengths are read from <assetRoot>/Sounds/<name>.ogg or .wav.
   explicit HeadlessAudioBackend(std::filesystem::path assetRoot = {});
 
   // A clip of this length, with or without a file behind it.

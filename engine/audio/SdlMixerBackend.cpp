@@ -70,7 +70,7 @@ std::optional<double> SdlMixerBackend::LoadClip(const std::string& name) {
     return it->second.length;
   }
   Clip& clip = clips_[name];
-  const auto path = root_ / "Sounds" / (name + ".wav");
+  const auto path = ClipFile(root_, name);
   clip.chunk = Mix_LoadWAV(path.string().c_str());
   if (!clip.chunk) {
     LogWarning("No sound '" + name + "': " + Mix_GetError());

@@ -1,5 +1,6 @@
 #include "audio/Sounds.h"
 
+#include "audio/MusicFade.h"
 #include "audio/SoundSettings.h"
 
 #include "core/SharedRandom.h"
@@ -83,8 +84,13 @@ SoundTrack* Sounds::Background() const {
 engine::Ref<SoundTrack> Sounds::PlayBackgroundClip(const std::string& sound) {
   std::optional<AudioClip> clip = GetClip(sound);
   if (!clip || !GetNode()) return nullptr;  // the current music plays on
-  if (engine::Node* old = GetNode()->FindChild(OBJECT_BACKGROUND))
-    if (engine::World* world = GetWorld()) world->Destroy(old);
+  if (engine::Node* old = GetNode()->FindChild(OBJECT_BACKGROUND)) {
+    // The old music fades out under the new; the settings no longer steer its volume.
+    old->SetName(MusicFade::OBJECT_FADING);
+    if (AudioSource* source = old->GetComponent<AudioSource>())
+      std::erase_if(playing, [source](const Playing& p) { return p.source.Get() == source; });
+    old->AddComponent<MusicFade>();
+  }
   const float gain = SoundSettings::Muted() ? 0.f : SoundSettings::MusicVolume();
   return Follow(SoundTrack::PlaySound(GetNode(), *clip, OBJECT_BACKGROUND, BackgroundVolume * gain, 1, -1, 0),
                 BackgroundVolume, true);

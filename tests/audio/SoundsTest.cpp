@@ -275,6 +275,7 @@ TEST_F(SoundTrackTest, MissingClipsAndMissingSoundPlayNothing) {
   for (int i = 0; i < 40 && BackgroundClip() == "Intro"; ++i) sounds->PlayBackground();
   // A missing numbered clip leaves the music as it was; a present one replaces it.
   EXPECT_NE(BackgroundClip(), "Intro");
+  Steps(100);  // the intro's fade-out
   EXPECT_EQ(manager->GetComponentsInChildren<SoundTrack>().size(), 1u);
 
   AppServices::Get().audio = nullptr;
@@ -333,8 +334,9 @@ TEST_F(SoundTrackTest, BackgroundMusicChangesAwayFromTheIntroAlwaysAndOtherwiseB
   sounds->PlayBackground();
   const std::string first = BackgroundClip();
   EXPECT_TRUE(first == "Background 1" || first == "Background 2" || first == "Background 3") << first;
-  EXPECT_FALSE(audio.IsPlaying(intro));
   EXPECT_FLOAT_EQ(audio.Volume(BackgroundVoice()), sounds->BackgroundVolume);
+  Steps(100);  // the intro has faded out
+  EXPECT_FALSE(audio.IsPlaying(intro));
 
   const engine::VoiceId numbered = BackgroundVoice();
   for (int i = 0; i < 50; ++i) sounds->PlayBackground();
@@ -348,11 +350,46 @@ TEST_F(SoundTrackTest, BackgroundMusicChangesAwayFromTheIntroAlwaysAndOtherwiseB
     EXPECT_NE(BackgroundVoice(), last);
     last = BackgroundVoice();
   }
+  Steps(100);
   EXPECT_EQ(manager->GetComponentsInChildren<SoundTrack>().size(), 1u);
   EXPECT_EQ(audio.VoiceCount(), 1u);
 
   sounds->PlayIntro();
   EXPECT_EQ(BackgroundClip(), "Intro");
+  Steps(100);
+  EXPECT_EQ(audio.VoiceCount(), 1u);
+}
+
+// Music giving way to other music fades out over about a second, on real time (a paused game
+// does not hold it), and is then gone; the new music starts at its full volume at once.
+TEST_F(SoundTrackTest, ReplacedMusicFadesOutUnderTheNewAndThenEnds) {
+  sounds->BackgroundVolume = 0.6f;
+  sounds->PlayIntro();
+  Steps(10);
+  const engine::VoiceId intro = BackgroundVoice();
+  sounds->ChangeBackgroundProbability = 1;
+  sounds->PlayBackground();
+  const engine::VoiceId stage = BackgroundVoice();
+  ASSERT_NE(stage, intro);
+  EXPECT_NE(Child("Background Fading"), nullptr);
+  EXPECT_EQ(manager->GetComponentsInChildren<SoundTrack>().size(), 2u);
+  world.Time().timeScale = 0;  // the game pauses meanwhile
+  float last = audio.Volume(intro);
+  EXPECT_FLOAT_EQ(last, 0.6f);
+  int frames = 0;
+  while (audio.IsPlaying(intro) && frames < 500) {
+    world.Frame(0.02f);
+    ++frames;
+    if (!audio.IsPlaying(intro)) break;
+    EXPECT_LT(audio.Volume(intro), last) << "frame " << frames;
+    last = audio.Volume(intro);
+    EXPECT_FLOAT_EQ(audio.Volume(stage), 0.6f);
+  }
+  EXPECT_LT(last, 0.05f);  // silent when it ends, not cut off mid-sound
+  EXPECT_GE(frames, 40);   // at least 0.8 s ...
+  EXPECT_LE(frames, 100);  // ... and at most 2 s
+  EXPECT_EQ(Child("Background Fading"), nullptr);
+  EXPECT_TRUE(audio.IsPlaying(stage));
   EXPECT_EQ(audio.VoiceCount(), 1u);
 }
 
@@ -434,17 +471,29 @@ TEST_F(SoundsInTheGameTest, TheIntroPlaysOnThroughTheMenusAndGivesWayToStageMusi
   EXPECT_TRUE(app->HeadlessAudio().IsPlaying(intro));
 
   gm->GoToState(AppState::Game, true, 0);
-  app->RunHeadless(0.5);
+  app->RunHeadless(2.5);
   EXPECT_EQ(Clip().rfind("Background ", 0), 0u) << Clip();
   const engine::VoiceId stage = Voice();
   EXPECT_FALSE(app->HeadlessAudio().IsPlaying(intro));
   EXPECT_TRUE(app->HeadlessAudio().IsPlaying(stage));
 
   gm->GoToState(AppState::MainMenu, true, 0);
-  app->RunHeadless(0.2);
+  app->RunHeadless(2.5);
   EXPECT_EQ(Clip(), "Intro");
   EXPECT_FALSE(app->HeadlessAudio().IsPlaying(stage));
   EXPECT_EQ(sounds->GetNode()->GetComponentsInChildren<SoundTrack>().size(), 1u);
+}
+
+// As shipped, the music sits a few decibels under the effects: both files are made to full level,
+// so the mix is the volumes the backend is given.
+TEST_F(SoundsInTheGameTest, TheMusicPlaysAFewDecibelsUnderTheEffects) {
+  SoundTrack* goal = sounds->PlaySound("Goal", false, 1, 0).Get();
+  ASSERT_NE(goal, nullptr);
+  const float music = app->HeadlessAudio().Volume(Voice());
+  const float effect = app->HeadlessAudio().Volume(goal->AudioSrc()->Voice());
+  const float db = 20 * std::log10(music / effect);
+  EXPECT_LE(db, -3.f);
+  EXPECT_GE(db, -9.f);  // under, not lost
 }
 
 // The player's music and effects volumes and mute: applied at once to what plays, kept in the
