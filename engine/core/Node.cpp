@@ -7,6 +7,8 @@
 
 namespace engine {
 
+thread_local uint64_t Node::poseChanges_ = 0;
+
 Node::Node(std::string name) { SetName(std::move(name)); }
 
 Node::~Node() {
@@ -56,6 +58,7 @@ Node* Node::Root() {
 Node* Node::AddChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   raw->parent_ = this;
+  raw->PoseChanged();
   children_.push_back(std::move(child));
   if (world_) world_->OnAttached(raw);
   return raw;
@@ -107,6 +110,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
   if (!self) throw std::logic_error("SetParent on a node that is not owned by a parent or a world");
   World* world = world_ ? world_ : (parent ? parent->world_ : nullptr);
   parent_ = parent;
+  PoseChanged();
   if (parent) parent->children_.push_back(std::move(self));
   else world->roots_.push_back(std::move(self));
   if (keepWorldPose) {
@@ -136,15 +140,15 @@ Vec3 Node::Position() const {
 }
 
 void Node::SetPosition(Vec3 world) {
-  if (!parent_) { localPosition_ = world; return; }
+  if (!parent_) return SetLocalPosition(world);
   Vec2 xy = parent_->InverseTransformPoint(world.XY());
-  localPosition_ = {xy.x, xy.y, world.z - parent_->Position().z};
+  SetLocalPosition({xy.x, xy.y, world.z - parent_->Position().z});
 }
 
 float Node::Rotation() const { return localEuler_.z + (parent_ ? parent_->Rotation() : 0.f); }
 
 void Node::SetRotation(float worldDegrees) {
-  localEuler_.z = worldDegrees - (parent_ ? parent_->Rotation() : 0.f);
+  SetLocalRotation(worldDegrees - (parent_ ? parent_->Rotation() : 0.f));
 }
 
 Vec2 Node::LossyScale() const {

@@ -1,6 +1,7 @@
 #pragma once
 // A scene node: name, own active flag, parent, ordered children, ordered components, transform.
 // A node owns its children and components; everything else holds Ref handles.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,13 +47,13 @@ class Node final : public Object {
 
   // --- transform (rotation in degrees; most code needs only z, the view axis) ---
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; PoseChanged(); }
   Vec3 LocalEuler() const { return localEuler_; }
-  void SetLocalEuler(Vec3 e) { localEuler_ = e; }
+  void SetLocalEuler(Vec3 e) { localEuler_ = e; PoseChanged(); }
   float LocalRotation() const { return localEuler_.z; }
-  void SetLocalRotation(float degrees) { localEuler_.z = degrees; }
+  void SetLocalRotation(float degrees) { localEuler_.z = degrees; PoseChanged(); }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; PoseChanged(); }
   Vec3 Position() const;
   void SetPosition(Vec3 world);
   float Rotation() const;
@@ -60,6 +61,12 @@ class Node final : public Object {
   Vec2 LossyScale() const;
   Vec2 TransformPoint(Vec2 local) const;
   Vec2 InverseTransformPoint(Vec2 world) const;
+  // Counts every write to this node's local transform and every change of its parent, so a
+  // reader that kept the count (physics) knows the node stands as it saw it without comparing
+  // the transform. Counted even when the value written is the same.
+  uint32_t PoseVersion() const { return poseVersion_; }
+  // The same, for all nodes of this thread together: unchanged means no node has moved.
+  static uint64_t PoseChanges() { return poseChanges_; }
 
   // --- components ---
   template <class T, class... Args>
@@ -122,6 +129,10 @@ class Node final : public Object {
  private:
   friend class World;
   bool ActiveInHierarchyOrDetached() const { return world_ ? ActiveInHierarchy() : activeSelf_; }
+  void PoseChanged() {
+    ++poseVersion_;
+    ++poseChanges_;
+  }
 
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -132,6 +143,9 @@ class Node final : public Object {
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
+  uint32_t poseVersion_ = 0;
+  // Per thread: each world lives on one thread (the solver runs several at once).
+  static thread_local uint64_t poseChanges_;
 };
 
 template <class T>
