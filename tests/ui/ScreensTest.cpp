@@ -222,7 +222,22 @@ TEST_F(ScreensTest, TeamTilesShowTheirTeamsInTheirKits) {
     const engine::Vec2 offset = node->FindChild("Figure")->GetComponent<CanvasAnchor>()->Offset;
     EXPECT_NEAR(standing.x, centre.x + offset.x, 0.5f);
     EXPECT_NEAR(standing.y, centre.y + offset.y, 0.5f);
+    // Drawn over the tiles: every part of the figure is on the layer that comes after the canvases.
+    for (auto* sprite : node->FindChild("Figure")->GetComponentsInChildren<engine::SpriteRenderer>(true))
+      EXPECT_EQ(sprite->SortingLayer, "UI") << sprite->GetNode()->Path();
   }
+  // The chosen teams' tiles are framed, the others not.
+  const std::string tiles = "Command/Canvas/Screen/Tiles/";
+  const std::string player = tiles + engine::EnumName(CommandManager::GetPlayerCommand());
+  engine::Node* frame = Find(player + "/Selected/Frame/Outline");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->ActiveInHierarchy());
+  EXPECT_EQ(frame->ChildCount(), 4u) << "four edges";
+  const engine::Rect tile = Find(player)->GetComponent<engine::RectTransform>()->CanvasRect();
+  const engine::Rect outline = Find(player + "/Selected/Frame")->GetComponent<engine::RectTransform>()->CanvasRect();
+  EXPECT_NEAR(outline.Center().x, tile.Center().x, 0.5f);
+  EXPECT_NEAR(outline.Center().y, tile.Center().y, 0.5f);
+  EXPECT_FALSE(Find(tiles + "Germany/Selected/Frame")->ActiveInHierarchy());
 }
 
 TEST_F(ScreensTest, APressedButtonPlaysItsPressAnimation) {
