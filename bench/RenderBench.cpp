@@ -80,37 +80,40 @@ BENCHMARK(BM_DrawGameFrame1080x1920)
     ->ComputeStatistics("p99", [](const std::vector<double>& v) { return Percentile(v, 0.99); })
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return Percentile(v, 1.0); });
 
-// A busy stage: the first stage with its arena, boards and ads, and four more figures that keep
-// moving and turning every frame (movers and a spinner's arm), so their parts are drawn at new
-// places and angles each frame while the user aims.
+// A busy stage: the first stage with its arena, boards and ads, two moving skaters and a rotating
+// bar driven by their own components, and a spinning figure turned a little every frame as a
+// user's drag would, so their parts are drawn at new places and angles each frame while the user
+// aims.
 struct BusyScene {
   explicit BusyScene(FrameScene& plain) : scene(plain) {
     if (!scene.puck) return;
     engine::Node* objects = rr::Game::InstanceIfAny()->GetNode()->FindChild("Objects");
-    engine::Node* skater = scene.app.Resources().LoadPrefab("Prefabs/Skater");
-    for (int i = 0; i < 4 && objects && skater; ++i) {
-      engine::Node* figure = scene.app.World().Instantiate(*skater, objects);
-      movers.push_back(engine::Ref<engine::Node>(figure));
+    const struct {
+      const char* prefab;
+      engine::Vec2 at;
+    } pieces[] = {{"Prefabs/Moving Skater", {-3, 1}},
+                  {"Prefabs/Moving Skater", {-1, -2}},
+                  {"Prefabs/Rotating Bar", {2, 3}},
+                  {"Prefabs/Spinning Skater", {2, -1}}};
+    for (const auto& piece : pieces) {
+      engine::Node* prefab = scene.app.Resources().LoadPrefab(piece.prefab);
+      if (!objects || !prefab) continue;
+      engine::Node* node = scene.app.World().Instantiate(*prefab, objects);
+      node->SetPosition({piece.at.x, piece.at.y, 0});
+      movers.push_back(engine::Ref<engine::Node>(node));
     }
     scene.renderer->Draw(scene.app.World());
   }
   void Move() {
-    t += 1.f / 120;
-    for (size_t i = 0; i < movers.size(); ++i)
-      if (engine::Node* m = movers[i].Get()) {
-        const float phase = t * (0.8f + 0.3f * static_cast<float>(i)) + static_cast<float>(i);
-        m->SetPosition({-3.f + 2.f * static_cast<float>(i) + std::sin(phase), 2.f * std::cos(phase), 0});
-        m->SetRotation(phase * 57.3f);
-      }
+    if (engine::Node* spinner = movers.back().Get()) spinner->SetRotation(spinner->Rotation() + 3);
   }
   FrameScene& scene;
   std::vector<engine::Ref<engine::Node>> movers;
-  float t = 0;
 };
 
 void BM_DrawBusyStageFrame1080x1920(benchmark::State& state) {
   static BusyScene busy(Scene());
-  if (busy.movers.empty()) {
+  if (busy.movers.size() < 4) {
     state.SkipWithError("the busy stage did not start");
     return;
   }
