@@ -1,10 +1,13 @@
 // The stage solver on the busiest shipped stage (the one with the most components): one
 // mirroring, every aim of the coarse grid, each shot played from the stage's load through the
-// whole game headless. Run with one thread and with every core: the shots per second of each
-// and their ratio (the speed-up) are the figures; the CPU time is the whole process's.
+// whole game headless. Run with one thread and with every core: the shots per second and per CPU
+// second of each, and the speed-up of every core over one, are the figures (CPU time is the
+// whole process's).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -45,11 +48,23 @@ void BM_SolverShots(benchmark::State& state) {
   options.threads = static_cast<int>(state.range(0));
   options.mirrorings = {rr::GameMovementStatus::HorYesVerNo};
   size_t shots = 0;
+  double wall = 0, cpu = 0;
   for (auto _ : state) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     const auto reports = rr::SolveStages({stage}, options);
+    cpu += double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     for (const auto& r : reports) shots += r.shots;
   }
-  state.counters["shots"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate);
+  const double perSecond = wall > 0 ? shots / wall : 0;
+  state.counters["shots"] = static_cast<double>(shots);
+  state.counters["shots_per_s"] = perSecond;
+  state.counters["shots_per_cpu_s"] = cpu > 0 ? shots / cpu : 0;
+  // The one-thread run comes first; the others report their speed-up over it.
+  static double oneThread = 0;
+  if (state.range(0) == 1) oneThread = perSecond;
+  if (oneThread > 0) state.counters["speedup"] = perSecond / oneThread;
   state.SetLabel("stage position " + std::to_string(stage + 1));
 }
 

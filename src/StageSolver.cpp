@@ -129,7 +129,9 @@ class Runner {
     auto* attack = dynamic_cast<Attack*>(Game::InstanceIfAny());
     if (!attack) return result;
     if (job.series.empty()) {
-      result.arrangement = Arrangement(*attack->GetNode());
+      // The random pieces are placed once their spots are ready, a few steps into the stage.
+      for (int k = 0; k < 10; ++k) world.Frame(step);
+      if (auto* placed = dynamic_cast<Attack*>(Game::InstanceIfAny())) result.arrangement = Arrangement(*placed->GetNode());
       return result;
     }
     const long releaseSteps = std::lround(kReleaseAfterSeconds / step);
@@ -600,6 +602,16 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
   return reports;
 }
 
+std::vector<size_t> CurveRises(const std::vector<StageReport>& reports) {
+  std::vector<size_t> rises;
+  std::set<std::string> seen;
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const bool firstOfKind = seen.insert(reports[i].newestKind).second;
+    if (i > 0 && !firstOfKind && reports[i].Difficulty() > reports[i - 1].Difficulty()) rises.push_back(i);
+  }
+  return rises;
+}
+
 int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
   std::vector<std::string> failures;
   for (const StageReport& r : reports) {
@@ -641,6 +653,22 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
                     100 * r.Difficulty(), r.FewestTries());
     out << tail;
   }
+  // The curve in list order, when there is one to read (a stage proven by its demo has no share).
+  const bool measured = std::none_of(reports.begin(), reports.end(), [](const StageReport& r) {
+    return std::any_of(r.cases.begin(), r.cases.end(), [](const CaseReport& c) { return c.byDemo; });
+  });
+  if (reports.size() > 1 && measured) {
+    out << "curve (share of first-try aims, in list order):";
+    std::set<std::string> seen;
+    for (const StageReport& r : reports) {
+      char point[48];
+      std::snprintf(point, sizeof point, " %s%.1f", seen.insert(r.newestKind).second ? "|" : "", 100 * r.Difficulty());
+      out << point;
+    }
+    out << "  (| a new kind)\n";
+    for (size_t i : CurveRises(reports))
+      out << "  rises at " << i + 1 << ". " << reports[i].name << " (" << reports[i].newestKind << ")\n";
+  }
   if (failures.empty()) {
     out << "every stage can be won\n";
     return 0;
@@ -658,6 +686,22 @@ bool WriteDemo(std::ostream& out, const StageReport& report, const SolverOptions
     out << report.name << ": no winning series unmirrored, no demo written\n";
     return false;
   }
+  // The demo's shot is played mirrored wherever the stage is: where one first shot scores in every
+  // mirroring of the first arrangement, the safest of those is the demo.
+  std::vector<Aim> series = plain->bestSeries;
+  std::vector<Aim> everywhere;
+  for (const Aim& aim : plain->firstTry) {
+    bool all = true;
+    for (const CaseReport& c : report.cases)
+      if (c.where.arrangement == 0 && !c.byDemo) {
+        const Aim there = Mirrored(aim, c.where.mirroring);
+        all = all && std::any_of(c.firstTry.begin(), c.firstTry.end(), [&](const Aim& a) {
+                return std::fabs(a.degrees - there.degrees) < 0.01f && a.strength == there.strength && a.delay == there.delay;
+              });
+      }
+    if (all) everywhere.push_back(aim);
+  }
+  if (!everywhere.empty()) series = {SafestAim(everywhere, GridStep(report.sectorSize, options.coarse))};
   RegisterStageTypes();
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / ("rr-solver-demo-" + std::to_string(::getpid()));
@@ -678,22 +722,22 @@ bool WriteDemo(std::ostream& out, const StageReport& report, const SolverOptions
                                 ? lists->AttackStages[report.position].Get()
                                 : nullptr;
       const engine::Node* timelines = templ ? templ->FindChild("Timelines") : nullptr;
-      for (size_t k = 0; timelines && k < plain->bestSeries.size() && k < timelines->ChildCount(); ++k) {
+      for (size_t k = 0; timelines && k < series.size() && k < timelines->ChildCount(); ++k) {
         const auto* director = timelines->Children()[k]->GetComponent<engine::PlayableDirector>();
         const engine::TimelineAsset* asset = director ? director->Timeline.Get() : nullptr;
         for (const auto& [path, loaded] : app.Resources().Loaded())
           if (asset && loaded.get() == asset) files.push_back(app.Resources().Root() / (path + ".json"));
       }
     }
-    if (files.size() < plain->bestSeries.size()) {
+    if (files.size() < series.size()) {
       out << report.name << ": its \"Timelines\" node needs a try with a PlayableDirector and a timeline for each of "
-          << plain->bestSeries.size() << " tries; no demo written\n";
+          << series.size() << " tries; no demo written\n";
       std::filesystem::remove_all(dataDir);
       return false;
     }
     const double release = std::round(std::max(0.2, kReleaseAfterSeconds - startDelay) * 100) / 100;
-    for (size_t k = 0; k < plain->bestSeries.size(); ++k) {
-      const Aim& aim = plain->bestSeries[k];
+    for (size_t k = 0; k < series.size(); ++k) {
+      const Aim& aim = series[k];
       const engine::Vec2 drag = DragOf(aim);
       const double at = std::round((release + aim.delay) * 100) / 100;
       char text[640];
@@ -718,7 +762,7 @@ bool WriteDemo(std::ostream& out, const StageReport& report, const SolverOptions
       }
       std::ofstream file(files[k]);
       file << text;
-      out << report.name << ": wrote " << files[k].filename().string() << " (" << SeriesText({plain->bestSeries[k]})
+      out << report.name << ": wrote " << files[k].filename().string() << " (" << SeriesText({series[k]})
           << ")\n";
     }
     // The demo, played as the game plays it, must score.

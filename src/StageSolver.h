@@ -86,6 +86,10 @@ std::string NewestKind(const engine::Node& stageTemplate);
 // Solves the stages at these positions of the stage list (all when empty).
 std::vector<StageReport> SolveStages(const std::vector<size_t>& positions, const SolverOptions& options);
 
+// Where the curve goes the wrong way: the list positions (from 0) of stages with a larger share of
+// winning aims than the stage before them, other than the first stage of each newest kind.
+std::vector<size_t> CurveRises(const std::vector<StageReport>& reports);
+
 // Prints a report; 0 when every stage can be won, 1 naming those that cannot.
 int PrintReports(std::ostream& out, const std::vector<StageReport>& reports);
 

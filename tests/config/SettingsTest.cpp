@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
 #include "GameTypes.h"
@@ -37,9 +39,13 @@ TEST_F(SettingsTest, RecordsLoadOnceFromTheContentAndAreShared) {
 
   DataLists* lists = DataLists::GetSettings();
   ASSERT_NE(lists, nullptr);
+  // Every entry loads its stage, and each stage has a number of its own (stars are stored by it).
   ASSERT_GE(lists->AttackStages.size(), 3u);
-  ASSERT_TRUE(lists->AttackStages[2]);
-  EXPECT_EQ(Game::GetStageIndex(lists->AttackStages[2]->Name()), 3);
+  std::set<int> numbers;
+  for (const auto& entry : lists->AttackStages) {
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(numbers.insert(Game::GetStageIndex(entry->Name())).second) << entry->Name();
+  }
   ASSERT_FALSE(lists->LegendaryGames.empty());
   EXPECT_EQ(lists->LegendaryGames[0].Score, (std::pair<int32_t, int32_t>{7, 3}));
 }

@@ -106,7 +106,7 @@ TEST_F(GameManagerTest, RepeatRecordsStageStartLogsTheRepeatAndDoesNotCount) {
   EXPECT_TRUE(Logged("stage_repeated"));
   EXPECT_FALSE(Logged("stage_started"));
   EXPECT_EQ(gm->GetStageCounter(), 1);
-  EXPECT_EQ(StageRoot()->Name(), "Stage 1");
+  EXPECT_EQ(StageRoot()->Name(), DataLists::GetSettings()->AttackStages[0]->Name());
 }
 
 TEST_F(GameManagerTest, NextStageAdvancesAndWrapsIntoTheNextCycle) {

@@ -164,26 +164,32 @@ TEST_F(PlayStageTest, TheStageDrawsTheRinkThePuckAndTheTriesRow) {
 TEST_F(PlayStageTest, TheObstaclesOfTheLaterStagesAreDrawnOverTheirColliders) {
   using Check = bool (*)(const rr_test::Pixel&);
   struct Case {
-    int position;
+    const char* stage;
     const char* node;
     const char* what;
     Check looks;
   };
   const Case cases[] = {
-      {1, "Objects/Block", "the wall's yellow middle band",
+      {"Stage 2", "Objects/Block", "the wall's yellow middle band",
        [](const rr_test::Pixel& p) { return p[0] > 200 && p[2] < 120; }},
-      {2, "Objects/Ice Hole", "dark water", [](const rr_test::Pixel& p) { return p[2] > p[0] + 30 && p[0] < 90; }},
-      {2, "Objects/Stop Zone", "light snow", [](const rr_test::Pixel& p) { return std::min({p[0], p[1], p[2]}) > 150; }},
-      {2, "Objects/Goal/Post Right", "the net's red frame",
+      {"Stage 3", "Objects/Ice Hole", "dark water", [](const rr_test::Pixel& p) { return p[2] > p[0] + 30 && p[0] < 90; }},
+      {"Stage 3", "Objects/Stop Zone", "light snow", [](const rr_test::Pixel& p) { return std::min({p[0], p[1], p[2]}) > 150; }},
+      {"Stage 3", "Objects/Goal/Post Right", "the net's red frame",
        [](const rr_test::Pixel& p) { return p[0] > 140 && p[0] - p[1] > 80; }},
   };
-  int loaded = -1;
+  DataLists* lists = DataLists::GetSettings();
+  ASSERT_NE(lists, nullptr);
+  std::string loaded;
   Attack* stage = nullptr;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.node) + ": " + c.what);
-    if (loaded != c.position) {
-      stage = PlayStage(c.position, 0.3);
-      loaded = c.position;
+    SCOPED_TRACE(std::string(c.stage) + " " + c.node + ": " + c.what);
+    if (loaded != c.stage) {
+      int position = -1;
+      for (size_t i = 0; i < lists->AttackStages.size(); ++i)
+        if (lists->AttackStages[i]->Name() == c.stage) position = static_cast<int>(i);
+      ASSERT_GE(position, 0);
+      stage = PlayStage(position, 0.3);
+      loaded = c.stage;
     }
     ASSERT_NE(stage, nullptr);
     engine::Node* node = stage->GetNode()->Find(c.node);

@@ -515,8 +515,16 @@ TEST_F(ShippedStagesTest, EveryDemoScores) {
   std::ostringstream out;
   EXPECT_EQ(VerifyStages(out), 0) << out.str();
   const std::string report = out.str();
-  EXPECT_NE(report.find("1. Stage 1: goal, 1 try"), std::string::npos) << report;
-  EXPECT_NE(report.find("3. Stage 3: goal, 2 tries"), std::string::npos) << report;  // its first shot falls in the hole
+  // Named by their places in the shipped list; Stage 3's first shot falls in the hole.
+  Application app({{}, dataDir});
+  const DataLists* lists = DataLists::GetSettings();
+  ASSERT_NE(lists, nullptr);
+  for (const auto& [name, line] : {std::pair<std::string, std::string>{"Stage 1", ": goal, 1 try"}, {"Stage 3", ": goal, 2 tries"}}) {
+    size_t position = 0;
+    while (position < lists->AttackStages.size() && lists->AttackStages[position]->Name() != name) ++position;
+    ASSERT_LT(position, lists->AttackStages.size()) << name;
+    EXPECT_NE(report.find(std::to_string(position + 1) + ". " + name + line), std::string::npos) << report;
+  }
 }
 
 TEST_F(ShippedStagesTest, TheVerifierFailsAStageWhoseDemoDoesNotScoreOrWhosePictureIsMissing) {

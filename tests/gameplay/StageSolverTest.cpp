@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <sstream>
 
+#include "Application.h"
+#include "config/DataLists.h"
 #include "engine/core/Log.h"
 
 namespace rr {
@@ -86,6 +92,53 @@ TEST_F(StageSolverTest, TheResultDoesNotDependOnTheNumberOfThreads) {
       EXPECT_EQ(single[i].cases[c].bestSeries, many[i].cases[c].bestSeries);
     }
   }
+}
+
+// A shipped stage with random spots: each seeded draw places its pieces elsewhere, so each is an
+// arrangement of its own, played in every mirroring asked for.
+TEST_F(StageSolverTest, EachDrawOfAStageWithRandomPiecesIsAnArrangementOfItsOwn) {
+  size_t position = 0;
+  {
+    const auto dir = std::filesystem::temp_directory_path() / ("rr-solver-random-" + std::to_string(::getpid()));
+    Application app({{}, dir});
+    DataLists* lists = DataLists::GetSettings();
+    ASSERT_NE(lists, nullptr);
+    while (position < lists->AttackStages.size() && lists->AttackStages[position]->Name() != "Stage 41") ++position;
+    ASSERT_LT(position, lists->AttackStages.size());
+    std::filesystem::remove_all(dir);
+  }
+  SolverOptions options;
+  options.threads = 2;
+  options.maxTries = 1;
+  options.arrangementDraws = 4;
+  options.aims = {{270, 1}};
+  options.mirrorings = {GameMovementStatus::HorNoVerNo, GameMovementStatus::HorYesVerYes};
+  const std::vector<StageReport> reports = SolveStages({position}, options);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].arrangementDraws, 4u);
+  EXPECT_EQ(reports[0].arrangements, 4u);
+  ASSERT_EQ(reports[0].cases.size(), 8u);
+  std::set<uint32_t> seeds;
+  for (const CaseReport& c : reports[0].cases) seeds.insert(c.where.seed);
+  EXPECT_EQ(seeds.size(), 4u);
+}
+
+// The curve falls along the list; a rise is only allowed where a new kind of obstacle comes in.
+TEST(StageCurveTest, ARiseIsFlaggedUnlessItIsTheFirstStageOfANewKind) {
+  auto stage = [](const char* kind, size_t scoring) {
+    StageReport r;
+    r.newestKind = kind;
+    CaseReport c;
+    c.aimsTried = 100;
+    c.firstTry.resize(scoring);
+    r.cases.push_back(c);
+    return r;
+  };
+  // rink 40, 20, 30 (a rise within the kind), glass 50 (new kind), 10, rink 15 (an old kind again).
+  const std::vector<StageReport> list = {stage("rink", 40), stage("rink", 20),  stage("rink", 30),
+                                         stage("glass", 50), stage("glass", 10), stage("rink", 15)};
+  EXPECT_EQ(CurveRises(list), (std::vector<size_t>{2, 5}));
+  EXPECT_TRUE(CurveRises({}).empty());
 }
 
 }  // namespace
