@@ -1,7 +1,10 @@
 #pragma once
 // Behaviour attached to a scene node. The world calls the lifecycle in this order:
 // Awake -> OnEnable -> Start (before the first update) -> FixedUpdate / Update / LateUpdate
-// -> OnDisable -> OnDestroy.
+// -> OnDisable -> OnDestroy. The world calls a per-frame callback only on classes that override
+// it (see FrameCallbacksOf), from lists kept as components are enabled, disabled and moved.
+#include <cstdint>
+
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 
@@ -55,6 +58,9 @@ class Component : public Object {
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool started_ = false;
+  uint64_t joinOrder_ = 0;     // place in the order components joined the world
+  unsigned frameCallbacks_ = 0;  // which of FixedUpdate/Update/LateUpdate its class has
+  unsigned listed_ = 0;          // the world's frame lists it is in now
 };
 
 }  // namespace engine

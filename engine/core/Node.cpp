@@ -60,6 +60,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   raw->parent_ = this;
   raw->PoseChanged();
   children_.push_back(std::move(child));
+  raw->RefreshActiveInHierarchy();
   if (world_) world_->OnAttached(raw);
   return raw;
 }
@@ -80,16 +81,19 @@ std::string Node::Path() const {
   return parent_ ? parent_->Path() + "/" + Name() : Name();
 }
 
-bool Node::ActiveInHierarchy() const {
-  for (const Node* n = this; n; n = n->parent_)
-    if (!n->activeSelf_) return false;
-  return true;
+void Node::RefreshActiveInHierarchy() {
+  const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  // The flags below depend on this one only: unchanged here, unchanged there.
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
 void Node::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool parentActive = !parent_ || parent_->ActiveInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
   if (world_ && parentActive && IsAlive()) world_->OnActiveChanged(this, active);
 }
 
@@ -113,6 +117,7 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
   PoseChanged();
   if (parent) parent->children_.push_back(std::move(self));
   else world->roots_.push_back(std::move(self));
+  RefreshActiveInHierarchy();
   if (keepWorldPose) {
     SetPosition(worldPos);
     SetRotation(worldRot);

@@ -42,7 +42,8 @@ class Node final : public Object {
 
   // --- activity ---
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  // Kept up to date by SetActive and every change of parent, for the whole subtree.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   // --- transform (rotation in degrees; most code needs only z, the view axis) ---
@@ -133,12 +134,15 @@ class Node final : public Object {
     ++poseVersion_;
     ++poseChanges_;
   }
+  // Works out the cached flag again from the parent's, for this node and below.
+  void RefreshActiveInHierarchy();
 
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Node* parent_ = nullptr;
   World* world_ = nullptr;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool persistent_ = false;  // survives scene loads (roots only)
   Vec3 localPosition_{};
   Vec3 localEuler_{};

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace engine {
 
 class LoadContext;
 class CloneMap;
+class Component;
 using Json = nlohmann::json;
 
 enum FieldFlags : unsigned {
@@ -92,10 +94,32 @@ class FieldList {
 template <class Self>
 using Fields = FieldList<Self, Object>;
 
+// The per-frame callbacks a component class has; the world lists a component only for those.
+enum FrameCallback : unsigned {
+  kFrameFixedUpdate = 1u << 0,
+  kFrameUpdate = 1u << 1,
+  kFrameLateUpdate = 1u << 2,
+  kFrameAll = kFrameFixedUpdate | kFrameUpdate | kFrameLateUpdate,
+};
+
+// A callback counts as overridden unless it is plainly Component's own: one an override made
+// private or protected cannot be inspected from here, so it counts too.
+template <class T>
+constexpr unsigned FrameCallbacksOf() {
+  using Plain = void (Component::*)();
+  unsigned out = 0;
+  if (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; }) out |= kFrameFixedUpdate;
+  if (!requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) out |= kFrameUpdate;
+  if (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; }) out |= kFrameLateUpdate;
+  return out;
+}
+
 class TypeInfo {
  public:
   std::string name;
   const TypeInfo* base = nullptr;
+  const std::type_info* cppType = nullptr;  // the class this information was made for
+  unsigned frameCallbacks = kFrameAll;      // components only
   std::function<std::unique_ptr<Object>()> create;  // empty for abstract types
   std::vector<FieldInfo> fields;                    // this type's own fields
   std::vector<MethodInfo> methods;                  // this type's own operations
@@ -122,6 +146,8 @@ TypeInfo MakeTypeInfo(const char* name, const TypeInfo* base) {
   TypeInfo info;
   info.name = name;
   info.base = base;
+  info.cppType = &typeid(Self);
+  info.frameCallbacks = FrameCallbacksOf<Self>();
   if constexpr (!std::is_abstract_v<Self> && std::is_default_constructible_v<Self>)
     info.create = [] { return std::unique_ptr<Object>(new Self()); };
   if constexpr (requires(Fields<Self>& f) { Self::Reflect(f); }) {

@@ -113,4 +113,10 @@ std::optional<std::string> Resources::ReadText(const std::string& relativePath) 
   return buffer.str();
 }
 
+const std::string* Resources::KeptText(const std::string& relativePath) {
+  auto it = texts_.find(relativePath);
+  if (it == texts_.end()) it = texts_.emplace(relativePath, ReadText(relativePath)).first;
+  return it->second ? &*it->second : nullptr;
+}
+
 }  // namespace engine

@@ -39,6 +39,9 @@ class Resources {
   // Names (without extension) of the files in a folder with that extension, sorted.
   std::vector<std::string> List(const std::string& folder, const std::string& extension) const;
   std::optional<std::string> ReadText(const std::string& relativePath) const;
+  // The same, read once and kept for the run (null when there is no such file): for what the
+  // game reads again at every stage load.
+  const std::string* KeptText(const std::string& relativePath);
 
   // Every template and record loaded so far, by path.
   const std::map<std::string, std::unique_ptr<Object>>& Loaded() const { return assets_; }
@@ -52,6 +55,7 @@ class Resources {
     std::shared_ptr<const nlohmann::json> json;
   };
   std::map<int, ParsedScene> scenes_;
+  std::map<std::string, std::optional<std::string>> texts_;
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@ World::~World() {
   for (auto& root : roots_)
     if (root->IsAlive()) DestroyNode(root.get());
   pendingFree_.clear();
+  for (FrameList* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_}) list->Clear();
   components_.clear();
   roots_.clear();
   if (g_current == this) g_current = previous_;
@@ -50,6 +51,7 @@ Node* World::CreateNode(std::string name, Node* parent) {
 Node* World::AddRoot(std::unique_ptr<Node> node) {
   Node* raw = node.get();
   raw->parent_ = nullptr;
+  raw->RefreshActiveInHierarchy();
   roots_.push_back(std::move(node));
   OnAttached(raw);
   return raw;
@@ -60,10 +62,57 @@ Node* World::Instantiate(const Node& original, Node* parent) {
   return parent ? parent->AddChild(std::move(copy)) : AddRoot(std::move(copy));
 }
 
+std::vector<World::FrameList::Entry>::iterator World::FrameList::Find(uint64_t order) {
+  return std::lower_bound(entries_.begin(), entries_.end(), order,
+                          [](const Entry& e, uint64_t o) { return e.order < o; });
+}
+
+void World::FrameList::Insert(Component* c) {
+  auto it = Find(c->joinOrder_);
+  if (it != entries_.end() && it->order == c->joinOrder_) {
+    it->component = c;  // back into the hole it left
+    --holes_;
+    return;
+  }
+  entries_.insert(it, {c->joinOrder_, c});
+  ++inserts_;
+}
+
+void World::FrameList::Erase(Component* c) {
+  auto it = Find(c->joinOrder_);
+  if (it == entries_.end() || it->component != c) return;
+  it->component = nullptr;
+  ++holes_;
+}
+
+void World::Join(Component* c) {
+  c->joinOrder_ = nextJoinOrder_++;
+  // A class without its own type information (no RR_OBJECT) may override anything.
+  const TypeInfo& type = c->Type();
+  c->frameCallbacks_ = type.cppType && typeid(*c) == *type.cppType ? type.frameCallbacks : kFrameAll;
+  components_.push_back(c);
+}
+
+void World::Relist(Component* c) {
+  unsigned wanted = 0;
+  if (c->IsAlive() && c->enabled_ && c->node_ && c->node_->world_ == this && c->node_->activeInHierarchy_)
+    wanted = c->started_ ? c->frameCallbacks_ : kListStart;
+  const unsigned changed = wanted ^ c->listed_;
+  if (!changed) return;
+  c->listed_ = wanted;
+  const std::pair<unsigned, FrameList*> lists[] = {
+      {kListStart, &starts_}, {kFrameFixedUpdate, &fixedUpdates_}, {kFrameUpdate, &updates_}, {kFrameLateUpdate, &lateUpdates_}};
+  for (auto [bit, list] : lists)
+    if (changed & bit) {
+      if (wanted & bit) list->Insert(c);
+      else list->Erase(c);
+    }
+}
+
 void World::Register(Node* node) {
   node->world_ = this;
   for (auto& c : node->components_)
-    if (c->IsAlive()) components_.push_back(c.get());
+    if (c->IsAlive()) Join(c.get());
   for (size_t i = 0; i < node->children_.size(); ++i) Register(node->children_[i].get());
 }
 
@@ -86,6 +135,7 @@ void World::Activate(Node* node) {
       c->enabledCalled_ = true;
       Guard(c, "OnEnable", [c] { c->OnEnable(); });
     }
+    Relist(c);
   }
   for (size_t i = 0; i < node->children_.size(); ++i)
     if (node->ActiveInHierarchy()) Activate(node->children_[i].get());
@@ -103,6 +153,7 @@ void World::Deactivate(Node* node) {
       c->enabledCalled_ = false;
       Guard(c, "OnDisable", [c] { c->OnDisable(); });
     }
+    Relist(c);
   }
 }
 
@@ -112,7 +163,7 @@ void World::OnActiveChanged(Node* node, bool nowActive) {
 }
 
 void World::OnComponentAdded(Component* c) {
-  components_.push_back(c);
+  Join(c);
   if (c->node_->ActiveInHierarchy()) {
     c->awoken_ = true;
     Guard(c, "Awake", [c] { c->Awake(); });
@@ -121,9 +172,11 @@ void World::OnComponentAdded(Component* c) {
       Guard(c, "OnEnable", [c] { c->OnEnable(); });
     }
   }
+  Relist(c);
 }
 
 void World::OnComponentEnabledChanged(Component* c) {
+  Relist(c);
   if (!c->IsAlive() || !c->node_->ActiveInHierarchy()) return;
   if (c->enabled_ && !c->enabledCalled_) {
     if (!c->awoken_) {
@@ -157,6 +210,7 @@ void World::DestroyComponent(Component* c) {
   if (!c->IsAlive()) return;
   if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
   c->MarkDestroyed();
+  Relist(c);
   routines_.StopAll(c);
   pendingFree_.push_back(c);
 }
@@ -167,6 +221,7 @@ void World::MarkTree(Node* node) {
   for (auto& c : node->components_)
     if (c->IsAlive()) {
       c->MarkDestroyed();
+      Relist(c.get());
       routines_.StopAll(c.get());
     }
   node->MarkDestroyed();
@@ -227,13 +282,11 @@ void World::ProcessSceneLoads() {
 }
 
 void World::RunStarts() {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c->started_ && c->IsActiveAndEnabled()) {
-      c->started_ = true;
-      Guard(c, "Start", [c] { c->Start(); });
-    }
-  }
+  starts_.Run([this](Component* c) {
+    c->started_ = true;
+    Guard(c, "Start", [c] { c->Start(); });
+    Relist(c);
+  });
 }
 
 void World::Frame(float realDeltaSeconds) {
@@ -255,10 +308,7 @@ void World::Frame(float realDeltaSeconds) {
     clock_.inFixedStep = true;
     clock_.deltaTime = clock_.fixedDeltaTime;
     RunStarts();
-    for (size_t i = 0; i < components_.size(); ++i) {
-      Component* c = components_[i];
-      if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-    }
+    fixedUpdates_.Run([this](Component* c) { Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
     for (auto* s : systems_) s->FixedStep(*this, clock_.fixedDeltaTime);
     routines_.ResumeFixed();
     clock_.inFixedStep = false;
@@ -269,19 +319,13 @@ void World::Frame(float realDeltaSeconds) {
 
   clock_.deltaTime = dt;
   RunStarts();
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "Update", [c] { c->Update(); });
-  }
+  updates_.Run([this](Component* c) { Guard(c, "Update", [c] { c->Update(); }); });
   routines_.ResumeFrame();
   for (size_t i = 0; i < frameHooks_.size(); ++i) {
     auto hook = frameHooks_[i].second;  // a copy: the hook may remove itself
     hook();
   }
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->IsActiveAndEnabled()) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
+  lateUpdates_.Run([this](Component* c) { Guard(c, "LateUpdate", [c] { c->LateUpdate(); }); });
   FlushDestroyed();
   for (auto* s : systems_) s->Render(*this);
 }

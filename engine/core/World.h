@@ -4,6 +4,7 @@
 // fixed-step routines) -> updates -> routines -> frame hooks -> late updates -> deferred
 // destruction -> render.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -126,6 +127,9 @@ class World {
   void DestroyNode(Node* node);
   void DestroyComponent(Component* component);
   void MarkTree(Node* node);
+  void Join(Component* component);
+  // Puts a component into the frame lists its state asks for now, and out of the others.
+  void Relist(Component* component);
   void ProcessSceneLoads();
   void RunStarts();
   void FlushDestroyed();
@@ -135,8 +139,34 @@ class World {
   Clock clock_;
   int screenWidth_ = 1080, screenHeight_ = 1920;
   RoutineScheduler routines_{clock_};
+  // The components one pass of the frame calls, in join order, kept as their state changes so
+  // a frame looks at nothing else. A pass calls what is in the list when it gets there, as a walk
+  // over every component checking each would: one that comes in after the pass's place (in join
+  // order) runs in this pass, one before it from the next; one that leaves is not called again.
+  class FrameList {
+   public:
+    void Insert(Component* c);
+    void Erase(Component* c);
+    template <class Fn>
+    void Run(Fn&& call);
+    void Clear() { entries_.clear(); holes_ = 0; }
+
+   private:
+    struct Entry {
+      uint64_t order;
+      Component* component;  // null: left the list (compacted when no pass runs)
+    };
+    std::vector<Entry>::iterator Find(uint64_t order);
+    std::vector<Entry> entries_;
+    size_t holes_ = 0;
+    uint64_t inserts_ = 0;  // a pass finds its place again after an insertion moved entries
+    int running_ = 0;
+  };
+  enum ListBit : unsigned { kListStart = 1u << 3 };  // below: the FrameCallback bits
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;
+  uint64_t nextJoinOrder_ = 1;
+  FrameList starts_, fixedUpdates_, updates_, lateUpdates_;
   std::vector<Object*> pendingFree_;
   std::vector<WorldSystem*> systems_;
   std::vector<std::pair<int, std::function<void()>>> frameHooks_;
@@ -149,6 +179,26 @@ class World {
   int activeScene_ = -1;
   World* previous_ = nullptr;
 };
+
+template <class Fn>
+void World::FrameList::Run(Fn&& call) {
+  if (running_ == 0 && holes_ > 0) {
+    std::erase_if(entries_, [](const Entry& e) { return !e.component; });
+    holes_ = 0;
+  }
+  struct Pass {
+    int& running;
+    ~Pass() { --running; }
+  } pass{++running_};
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Component* c = entries_[i].component;
+    if (!c) continue;
+    const uint64_t order = entries_[i].order, inserts = inserts_;
+    call(c);
+    // Entries stay while a pass runs (leaving makes a hole), so this one is still there.
+    if (inserts_ != inserts) i = static_cast<size_t>(Find(order) - entries_.begin());
+  }
+}
 
 template <class Fn>
 void World::Guard(Component* c, const char* callback, Fn&& fn) {

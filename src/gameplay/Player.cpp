@@ -36,7 +36,7 @@ float RendererWidth(const engine::SpriteRenderer& renderer) {
   engine::World* world = renderer.GetWorld();
   engine::Resources* resources = world ? world->GetResources() : nullptr;
   if (!resources || renderer.Sprite.empty() || renderer.PixelsPerUnit <= 0) return 0;
-  std::optional<std::string> svg = resources->ReadText("Sprites/" + renderer.Sprite + ".svg");
+  const std::string* svg = resources->KeptText("Sprites/" + renderer.Sprite + ".svg");
   std::optional<engine::Vec2> natural = svg ? engine::SvgNaturalSize(*svg) : std::nullopt;
   return natural ? natural->x / renderer.PixelsPerUnit : 0;
 }

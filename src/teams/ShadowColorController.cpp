@@ -10,6 +10,7 @@
 namespace rr {
 
 thread_local std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> ShadowColorController::sprites;
+thread_local std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> ShadowColorController::shadowArt;
 
 namespace {
 
@@ -69,7 +70,8 @@ void ShadowColorController::SetShadowColors() {
   const std::string key = sweaterDrawer->Sprite;
   auto found = sprites.find(key);
   if (found == sprites.end()) {
-    auto shadow = shadowDrawer->GetSprite();
+    auto& shadow = shadowArt[shadowDrawer->Sprite];
+    if (!shadow) shadow = shadowDrawer->GetSprite();
     auto sweater = sweaterDrawer->GetSprite();
     if (!shadow || !sweater) return;
     found = sprites.emplace(key, BuildShadow(*shadow, *sweater, key + " Shadow")).first;

@@ -42,6 +42,9 @@ class ShadowColorController : public engine::Component {
   engine::Ref<engine::SpriteRenderer> shadowRenderer;
   // Kept for the whole run, never cleared: sweater picture name -> its shadow.
   static thread_local std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites;
+  // The shadow art every recolouring starts from, by picture name, kept likewise: a sweater seen
+  // later (another stage's team) reads no file again.
+  static thread_local std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> shadowArt;
 };
 
 }  // namespace rr
