@@ -3,7 +3,9 @@
 #include "config/AppSettings.h"
 #include "core/GameSupport.h"
 #include "core/TimelineExtension.h"
+#include "gameplay/Crowd.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "flow/GameManager.h"
 
@@ -90,6 +92,9 @@ void Attack::Goal() {
   if (IsGoal || isLost) return;
   IsGoal = true;
   PlaySound("Goal");
+  PlaySound("Cheer");
+  if (engine::Node* node = GetNode())
+    for (Crowd* crowd : node->GetComponentsInChildren<Crowd>()) crowd->Cheer();
   GameManager* gm = GameManager::InstanceIfAny();
   ShowVictory(gm ? gm->GetWinner(CommandType::Player) : CommandType::Player);
   HideAllTrails();

@@ -18,6 +18,7 @@ namespace rr {
 void CameraContoller::Reflect(engine::Fields<CameraContoller>& f) {
   f.Field("MinWidth", &CameraContoller::MinWidth)
       .Field("MinHeight", &CameraContoller::MinHeight, engine::kFieldPositive)
+      .Field("HudBand", &CameraContoller::HudBand)
       .Field("GetCloseTime", &CameraContoller::GetCloseTime, engine::kFieldPositive)
       .Field("PlayerReferenceHeight", &CameraContoller::PlayerReferenceHeight, engine::kFieldPositive)
       .Field("ShakeDuration", &CameraContoller::ShakeDuration)
@@ -32,6 +33,20 @@ float CameraContoller::FitSize(float minWidth, float minHeight, int screenWidth,
   const float r = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
   const float m = minWidth / minHeight;
   return r >= m ? minHeight * 0.5f : (m / r) * minHeight * 0.5f;
+}
+
+CameraContoller::Framing CameraContoller::FitBelowBand(float minWidth, float minHeight, float hudBand,
+                                                       int screenWidth, int screenHeight) {
+  if (!(hudBand > 0) || screenWidth <= 0 || screenHeight <= 0 || minWidth <= 0 || minHeight <= 0)
+    return {FitSize(minWidth, minHeight, screenWidth, screenHeight), 0};
+  const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+  const engine::Viewport area = engine::FitAspect(screenWidth, screenHeight);
+  const float canvasScale = area.h / static_cast<float>(engine::kCanvasHeight);
+  const float top = std::min(area.y + hudBand * canvasScale, h * 0.5f);  // screen y, down
+  const float pixelsPerUnit = std::min(w / minWidth, (h - top) / minHeight);
+  const float rinkTop = top + ((h - top) - minHeight * pixelsPerUnit) * 0.5f;
+  // The world height at the rink's top edge is minHeight / 2; the screen's middle is the camera.
+  return {h * 0.5f / pixelsPerUnit, minHeight * 0.5f - (h * 0.5f - rinkTop) / pixelsPerUnit};
 }
 
 CameraContoller* CameraContoller::OfMainCamera(const engine::World* world) {
@@ -57,7 +72,13 @@ void CameraContoller::Fit() {
     }
     return;
   }
-  camera->OrthographicSize = FitSize(MinWidth, MinHeight, fittedWidth, fittedHeight);
+  const Framing framing = FitBelowBand(MinWidth, MinHeight, HudBand, fittedWidth, fittedHeight);
+  camera->OrthographicSize = framing.size;
+  if (HudBand > 0) {
+    engine::Vec3 at = GetNode()->LocalPosition();
+    at.y = framing.centerY;
+    GetNode()->SetLocalPosition(at);
+  }
 }
 
 void CameraContoller::LateUpdate() {

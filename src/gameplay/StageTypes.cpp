@@ -5,6 +5,7 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "gameplay/Attack.h"
+#include "gameplay/Crowd.h"
 #include "gameplay/Glass.h"
 #include "gameplay/GoalLine.h"
 #include "gameplay/GoalPost.h"
@@ -31,6 +32,7 @@ void RegisterStageTypes() {
   engine::RegisterType<Semafor>();
   engine::RegisterType<Teleport>();
   engine::RegisterType<IronGate>();
+  engine::RegisterType<Crowd>();
 }
 
 Puck* FindPuck(const engine::ContactInfo& contact) {

@@ -11,12 +11,14 @@
 #include "core/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Viewport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "flow/GameManager.h"
 #include "engine/ui/Joystick.h"
 #include "gameplay/Attack.h"
+#include "gameplay/CameraContoller.h"
 #include "gameplay/DrawnApp.h"
 #include "gameplay/Game.h"
 #include "gameplay/Player.h"
@@ -71,15 +73,20 @@ TEST_F(CameraPictureTest, TheWholeRinkIsAsTallOrAsWideAsTheScreenAllowsWithTheAr
     Start(shape.width, shape.height);
     const engine::PixelImage img = Picture();
     ASSERT_EQ(img.width, shape.width);
-    // The rink and its boards, 9.5 x 16.5 units, fill the height (landscape) or the width (portrait).
+    // The rink and its boards, 9.5 x 16.5 units, fill what the interface's band at the top
+    // leaves of the height (both shapes are taller than the rink is, once the band is off).
     const engine::Vec2 topLeft = OnScreen(-4.75f, 8.25f), bottomRight = OnScreen(4.75f, -8.25f);
+    auto* controller = CameraContoller::OfMainCamera(&drawn->app->World());
+    ASSERT_NE(controller, nullptr);
+    const engine::Viewport canvasArea = engine::FitAspect(shape.width, shape.height);
+    const float band = canvasArea.y + controller->HudBand * canvasArea.h / engine::kCanvasHeight;
+    EXPECT_GT(controller->HudBand, 0);
     EXPECT_GE(topLeft.x, -1);
-    EXPECT_GE(topLeft.y, -1);
     EXPECT_LE(bottomRight.x, shape.width + 1);
-    EXPECT_LE(bottomRight.y, shape.height + 1);
+    EXPECT_NEAR(topLeft.x + bottomRight.x, shape.width, 1);  // centred across
+    EXPECT_NEAR(topLeft.y, band, 1);
+    EXPECT_NEAR(bottomRight.y, shape.height, 1);
     if (shape.width > shape.height) {
-      EXPECT_NEAR(topLeft.y, 0, 1);
-      EXPECT_NEAR(bottomRight.y, shape.height, 1);
       // The stands at either side, never bars of the background.
       for (int x0 : {0, static_cast<int>(bottomRight.x) + 40}) {
         int background = 0, all = 0;
@@ -87,9 +94,6 @@ TEST_F(CameraPictureTest, TheWholeRinkIsAsTallOrAsWideAsTheScreenAllowsWithTheAr
           for (int x = x0; x < x0 + 300 && x < img.width; x += 4, ++all) background += SceneBackground(img.At(x, y));
         EXPECT_LT(background, all / 20) << "the side from x " << x0;
       }
-    } else {
-      EXPECT_NEAR(topLeft.x, 0, 1);
-      EXPECT_NEAR(bottomRight.x, shape.width, 1);
     }
     // The joystick sits over the puck, and a press there takes it: pointers reach the canvas
     // through its 9:16 area while the camera sees the whole screen.

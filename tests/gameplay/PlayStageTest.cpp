@@ -25,6 +25,7 @@
 #include "flow/DialogManager.h"
 #include "flow/GameManager.h"
 #include "gameplay/Attack.h"
+#include "gameplay/Crowd.h"
 #include "level/Blink.h"
 #include "level/DottedLine.h"
 #include "gameplay/DrawnApp.h"
@@ -136,8 +137,8 @@ TEST_F(PlayStageTest, TheStageDrawsTheRinkThePuckAndTheTriesRow) {
   const rr_test::Pixel centreLine = at(OnScreen({-3.8f, 0, 0}));
   EXPECT_GT(centreLine[0], 170);
   EXPECT_LT(centreLine[1], 90);
-  // The yellow kick plate of the left boards, just outside the ice.
-  const rr_test::Pixel boards = at(OnScreen({-4.6f, -2.f, 0}));
+  // The yellow kick plate of the left boards, just outside the ice (the middle of its band).
+  const rr_test::Pixel boards = at(OnScreen({-4.56f, -2.f, 0}));
   EXPECT_GT(boards[0] - boards[2], 60) << int(boards[0]) << "," << int(boards[1]) << "," << int(boards[2]);
   // The net's red frame on the goal line, at a post.
   engine::Node* post = stage->GetNode()->Find("Objects/Goal/Post Left");
@@ -299,9 +300,19 @@ TEST_F(PlayStageTest, DraggingTheJoystickAimsShowsThePathAndLettingGoScores) {
   engine::Node* line = stage->GetNode()->Find("Objects/Goal/Goal Line");
   ASSERT_NE(line, nullptr);
   const float lineY = line->Position().y;
+  // The net ripples and the stands jump at the goal, then all comes back to rest.
+  engine::Node* net = stage->GetNode()->Find("Objects/Goal/Net Picture");
+  const auto crowds = stage->GetNode()->GetComponentsInChildren<Crowd>();
+  ASSERT_TRUE(net && crowds.size() == 1u);
+  engine::Node* stand = crowds[0]->GetNode()->FindChild("Stands Left 1-3");
+  ASSERT_NE(stand, nullptr);
+  const float standY = stand->LocalPosition().y;
+  float ripple = 0, jump = 0;
   float deepest = -1e9f, last = 0;
   for (int i = 0; i < 36 * 6; ++i) {
     Advance(1.0 / 60);
+    ripple = std::max(ripple, std::fabs(net->LocalScale().y - 1));
+    jump = std::max(jump, stand->LocalPosition().y - standY);
     if (!stage->IsGoal || !stage->CurrentPuck()) continue;
     last = (stage->CurrentPuck()->GetNode()->Position().y - lineY) * towardsGoal;
     deepest = std::max(deepest, last);
@@ -311,6 +322,11 @@ TEST_F(PlayStageTest, DraggingTheJoystickAimsShowsThePathAndLettingGoScores) {
   EXPECT_TRUE(stage->IsGoal);
   EXPECT_EQ(Played("[hit]"), 1);
   EXPECT_EQ(Played("Goal"), 1);
+  EXPECT_EQ(Played("Cheer"), 1);
+  EXPECT_GT(ripple, 0.05f);
+  EXPECT_GT(jump, 0.05f);
+  EXPECT_FLOAT_EQ(net->LocalScale().y, 1);
+  EXPECT_FLOAT_EQ(stand->LocalPosition().y, standY);
   EXPECT_EQ(gm->GetState(), AppState::StageClear);
   // The trail went with the goal.
   ASSERT_EQ(trails->ChildCount(), 1u);
