@@ -330,6 +330,9 @@ FieldList<Self, Holder>& FieldList<Self, Holder>::Field(const char* name, F Owne
     if constexpr (std::is_arithmetic_v<F>)
       if ((flags & kFieldPositive) && !(static_cast<Self&>(h).*member > 0))
         ctx.Fail(p, std::string("'") + name + "' must be positive, not " + j.dump());
+    // A type that tracks its own changes (the physics components) hears of every write by name:
+    // content, animation, remote values.
+    if constexpr (requires(Self& self) { self.FieldsChanged(); }) static_cast<Self&>(h).FieldsChanged();
   };
   f.write = [member](const Holder& h) { return FieldCodec<F>::Write(static_cast<const Self&>(h).*member); };
   f.copy = [member](const Holder& s, Holder& d, const CloneMap& map) {

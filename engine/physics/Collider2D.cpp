@@ -21,11 +21,11 @@ std::atomic<uint64_t> g_nextColliderId{1};
 }
 
 void Collider2D::Reflect(Fields<Collider2D>& f) {
-  f.Field("IsTrigger", &Collider2D::IsTrigger)
-      .Field("Friction", &Collider2D::Friction).Range(kMaterial)
-      .Field("Bounciness", &Collider2D::Bounciness).Range(kMaterial)
-      .Field("Density", &Collider2D::Density).Range(kAmount)
-      .Field("Layer", &Collider2D::Layer);
+  f.Field("IsTrigger", &Collider2D::isTrigger_)
+      .Field("Friction", &Collider2D::friction_).Range(kMaterial)
+      .Field("Bounciness", &Collider2D::bounciness_).Range(kMaterial)
+      .Field("Density", &Collider2D::density_).Range(kAmount)
+      .Field("Layer", &Collider2D::layer_);
 }
 
 // Ids are never reused, so an ignored pair cannot outlive its colliders into new ones.
@@ -52,6 +52,10 @@ void Collider2D::OnDestroy() {
   if (auto* physics = w ? w->GetSystem<PhysicsWorld>() : nullptr) physics->ForgetCollider(this);
 }
 
+void Collider2D::FieldsChanged() {
+  if (physics_ && link_) physics_->ColliderChanged(link_);
+}
+
 RigidBody2D* Collider2D::AttachedBody() const { return link_ && link_->record ? link_->record->owner : nullptr; }
 
 void Collider2D::Refresh() {
@@ -59,7 +63,9 @@ void Collider2D::Refresh() {
 }
 
 void BoxCollider2D::Reflect(Fields<BoxCollider2D>& f) {
-  f.Field("Size", &BoxCollider2D::Size).Range(kLength).Field("Offset", &BoxCollider2D::Offset).Range(kPlace).Field("Angle", &BoxCollider2D::Angle).Range(kAngle);
+  f.Field("Size", &BoxCollider2D::size_).Range(kLength)
+      .Field("Offset", &BoxCollider2D::offset_).Range(kPlace)
+      .Field("Angle", &BoxCollider2D::angle_).Range(kAngle);
 }
 
 void BoxCollider2D::GetShape(ColliderShape& s) const {
@@ -67,38 +73,38 @@ void BoxCollider2D::GetShape(ColliderShape& s) const {
   s.loop = false;
   s.radius = 0;
   s.points.clear();
-  Vec2 h = Size * 0.5f;
+  Vec2 h = size_ * 0.5f;
   for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
-    s.points.push_back(Angle == 0 ? corner + Offset : Rotate(corner, Angle) + Offset);
+    s.points.push_back(angle_ == 0 ? corner + offset_ : Rotate(corner, angle_) + offset_);
 }
 
 void CircleCollider2D::Reflect(Fields<CircleCollider2D>& f) {
-  f.Field("Radius", &CircleCollider2D::Radius).Range(kLength).Field("Offset", &CircleCollider2D::Offset).Range(kPlace);
+  f.Field("Radius", &CircleCollider2D::radius_).Range(kLength).Field("Offset", &CircleCollider2D::offset_).Range(kPlace);
 }
 
 void CircleCollider2D::GetShape(ColliderShape& s) const {
   s.kind = ColliderShape::Kind::Circle;
   s.loop = false;
-  s.points.assign(1, Offset);
-  s.radius = Radius;
+  s.points.assign(1, offset_);
+  s.radius = radius_;
 }
 
 void EdgeCollider2D::Reflect(Fields<EdgeCollider2D>& f) {
-  f.Field("Points", &EdgeCollider2D::Points).Range(kPlace).Field("Loop", &EdgeCollider2D::Loop);
+  f.Field("Points", &EdgeCollider2D::points_).Range(kPlace).Field("Loop", &EdgeCollider2D::loop_);
 }
 
 void EdgeCollider2D::GetShape(ColliderShape& s) const {
   s.kind = ColliderShape::Kind::Edges;
-  s.points.assign(Points.begin(), Points.end());
+  s.points.assign(points_.begin(), points_.end());
   s.radius = 0;
-  s.loop = Loop;
+  s.loop = loop_;
 }
 
-void PolygonCollider2D::Reflect(Fields<PolygonCollider2D>& f) { f.Field("Points", &PolygonCollider2D::Points).Range(kPlace); }
+void PolygonCollider2D::Reflect(Fields<PolygonCollider2D>& f) { f.Field("Points", &PolygonCollider2D::points_).Range(kPlace); }
 
 void PolygonCollider2D::GetShape(ColliderShape& s) const {
   s.kind = ColliderShape::Kind::Polygon;
-  s.points.assign(Points.begin(), Points.end());
+  s.points.assign(points_.begin(), points_.end());
   s.radius = 0;
   s.loop = false;
 }

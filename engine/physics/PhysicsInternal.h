@@ -17,76 +17,53 @@ inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
 struct ColliderLink;
 
-// The local pose of every node from one node up to its root, as a step last saw it. A node's
-// world pose and lossy scale follow from these alone, so while the chain is unchanged nothing
-// has moved the node and its world pose needs no working out; the check costs no trigonometry.
-// From `scaleOnlyFrom` up only the scales count (a shape in its body's frame moves with the
-// body, so only the body's scale changes it).
+// The nodes from one node up to its root, each with the pose count (Node::PoseVersion) it had
+// when a step last looked. While every count stands, nothing has moved, turned, scaled or
+// re-parented any of them, so the world pose worked out then still holds.
 class PoseChain {
  public:
-  bool Same(const Node* node, const Node* scaleOnlyFrom = nullptr) const {
+  bool Same(const Node* node) const {
     if (!valid_) return false;
     size_t i = 0;
-    bool scaleOnly = false;
-    for (const Node* n = node; n; n = n->Parent(), ++i) {
-      scaleOnly = scaleOnly || n == scaleOnlyFrom;
-      if (i >= links_.size() || !links_[i].Matches(n, scaleOnly)) return false;
-    }
+    for (const Node* n = node; n; n = n->Parent(), ++i)
+      if (i >= links_.size() || !links_[i].Matches(n)) return false;
     return i == links_.size();
   }
-  // Only the nodes below `stop` (which must follow them in the chain): for a collider whose
-  // body's chain is known unchanged, from the body's node up nothing needs comparing again.
+  // The nodes above the first: whether the first node's parents stand as they were.
+  bool SameAbove(const Node* node) const {
+    if (!valid_ || links_.empty() || links_[0].node != node) return false;
+    size_t i = 1;
+    for (const Node* n = node->Parent(); n; n = n->Parent(), ++i)
+      if (i >= links_.size() || !links_[i].Matches(n)) return false;
+    return i == links_.size();
+  }
+  // Only the nodes below `stop`, which must follow them in the chain.
   bool SameBelow(const Node* node, const Node* stop) const {
     if (!valid_) return false;
     size_t i = 0;
     for (const Node* n = node; n != stop; n = n->Parent(), ++i)
-      if (!n || i >= links_.size() || !links_[i].Matches(n, false)) return false;
+      if (!n || i >= links_.size() || !links_[i].Matches(n)) return false;
     return i < links_.size() && links_[i].node == stop;
   }
   void Take(const Node* node) {
     links_.clear();
-    for (const Node* n = node; n; n = n->Parent())
-      links_.push_back({n, n->LocalPosition(), n->LocalRotation(), n->LocalScale()});
+    for (const Node* n = node; n; n = n->Parent()) links_.push_back({n, n->PoseVersion()});
     valid_ = true;
-    ++generation_;
   }
-  void Forget() {
-    valid_ = false;
-    ++generation_;
-  }
-  // Counts every Take and Forget: tells whether someone checked against this very chain.
-  uint32_t Generation() const { return generation_; }
+  void Forget() { valid_ = false; }
 
  private:
   struct Link {
     const Node* node;
-    Vec3 position;
-    float rotation;
-    Vec3 scale;
-    bool Matches(const Node* n, bool scaleOnly) const {
-      return node == n && scale == n->LocalScale() &&
-             (scaleOnly || (position == n->LocalPosition() && rotation == n->LocalRotation()));
-    }
+    uint32_t version;
+    bool Matches(const Node* n) const { return node == n && version == n->PoseVersion(); }
   };
   std::vector<Link> links_;
   bool valid_ = false;
-  uint32_t generation_ = 0;
 };
 
-// What a collider's geometry is made from: its own fields and its node's pose chain up to its
-// body's node. While these are unchanged the built fixtures stand, without building the
-// geometry to compare.
-struct ColliderInputs {
-  ColliderShape shape;
-  bool trigger = false;
-  float friction = 0, bounciness = 0, density = 0;
-  std::string layer;
-  PoseChain pose;
-  uint32_t bodyGeneration = 0;  // the body's chain generation `pose` was last checked against in full
-};
-
-// A collider's shapes in its body's frame and its material, as last built. Compared every step
-// so that field or scale changes made by code rebuild the fixtures.
+// A collider's shapes in its body's frame and its material, as last built. Compared only when
+// something it is made from changed, so that a write of the same value rebuilds nothing.
 struct Geometry {
   ColliderShape::Kind kind = ColliderShape::Kind::Polygon;
   std::vector<Vec2> points;
@@ -100,7 +77,19 @@ struct Geometry {
 
 // One Box2D body: a RigidBody2D's, or a collider's own static one (owner null).
 struct BodyRecord {
+  // What every step reads first, together.
   b2Body* body = nullptr;
+  b2BodyType type = b2_staticBody;  // the body's, kept here so a step need not ask it
+  bool untouched = false;  // this step's sync found the chain as syncedPose holds it
+  bool reshaped = false;   // ... and not only its own position or rotation changed
+  bool fresh = true;  // not stepped yet: starts wherever its node is by then
+  bool fieldsChanged = false;  // a body field was written since the last step
+  bool forcePending = false;   // AddForce since the last step
+  bool pushed = false;  // a kinematic body pushed towards its node this step
+  // The Box2D pose the step started from (kept for a sleeping body as it stands).
+  b2Vec2 positionAtSync{0, 0};
+  float angleAtSync = 0;
+
   Node* node = nullptr;
   RigidBody2D* owner = nullptr;
   std::vector<ColliderLink*> colliders;
@@ -108,14 +97,10 @@ struct BodyRecord {
   Vec2 syncedPosition;
   float syncedRotation = 0;
   PoseChain syncedPose;  // the chain that gave syncedPosition and syncedRotation
-  bool untouched = false;  // this step's sync found the chain as syncedPose holds it
-  bool fresh = true;  // not stepped yet: starts wherever its node is by then
-  // A kinematic body pushed towards its node this step, and where it must end up.
-  bool pushed = false;
+  Vec3 syncedScale{1, 1, 1};  // the node's own scale then (its colliders' shapes follow it)
+  // Where a pushed kinematic body must end up.
   b2Vec2 targetPosition{0, 0};
   float targetAngle = 0;
-  b2Vec2 positionAtSync{0, 0};
-  float angleAtSync = 0;
   float appliedMass = -1;
 };
 
@@ -125,14 +110,29 @@ struct ColliderLink {
   BodyRecord* own = nullptr;  // its own static body when no body component is above it
   std::vector<b2Fixture*> fixtures;
   Geometry built;
-  ColliderInputs inputs;  // as they were when `built` was last checked
+  // The collider's node up to its body's, as `built` saw them (a collider on its body's node
+  // moves with the body and needs no chain of its own).
+  PoseChain below;
+  bool changed = false;  // a field was written since the last step
   int layer = 0;
 };
+
+inline void TakeChain(BodyRecord* r) {
+  r->syncedPose.Take(r->node);
+  r->syncedScale = r->node->LocalScale();
+}
 
 inline void MarkSynced(BodyRecord* r) {
   r->syncedPosition = r->node->Position().XY();
   r->syncedRotation = r->node->Rotation();
-  r->syncedPose.Take(r->node);
+  TakeChain(r);
+}
+
+// A body put somewhere by code: its pose is known, but whatever else code changed in its chain
+// before (a scale) is still to be seen by the next step.
+inline void MarkTeleported(BodyRecord* r) {
+  MarkSynced(r);
+  r->syncedPose.Forget();
 }
 
 // Moves a node to a world position keeping its local z untouched.

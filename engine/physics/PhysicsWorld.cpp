@@ -208,9 +208,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     return -1;
   }
   int ResolveLayer(const Collider2D* c) const {
-    int i = LayerIndex(c->Layer);
+    int i = LayerIndex(c->Layer());
     if (i >= 0) return i;
-    LogWarning(Describe(c) + " names unknown physics layer '" + c->Layer + "'; it collides as Default");
+    LogWarning(Describe(c) + " names unknown physics layer '" + c->Layer() + "'; it collides as Default");
     return 0;
   }
 
@@ -220,21 +220,22 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec->node = node;
     rec->owner = owner;
     b2BodyDef def;
-    def.type = owner ? ToB2(owner->BodyType) : b2_staticBody;
+    def.type = owner ? ToB2(owner->BodyType()) : b2_staticBody;
     def.position = ToB2(node->Position().XY());
     def.angle = BodyAngle(node) * kDegToRad;
     if (owner) {
       def.linearVelocity = ToB2(owner->velocity_);
       def.angularVelocity = owner->angularVelocity_;
       def.awake = !owner->asleep_;
-      def.fixedRotation = owner->FixedRotation;
-      def.bullet = owner->Continuous;
-      def.linearDamping = owner->LinearDamping;
-      def.angularDamping = owner->AngularDamping;
-      def.gravityScale = owner->GravityScale;
+      def.fixedRotation = owner->FixedRotation();
+      def.bullet = owner->Continuous();
+      def.linearDamping = owner->LinearDamping();
+      def.angularDamping = owner->AngularDamping();
+      def.gravityScale = owner->GravityScale();
     }
     def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
     rec->body = world.CreateBody(&def);
+    rec->type = def.type;
     MarkSynced(rec.get());
     records.push_back(std::move(rec));
     BodyRecord* raw = records.back().get();
@@ -251,12 +252,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void UpdateMass(BodyRecord* rec) {
     RigidBody2D* o = rec->owner;
     if (!o) return;
-    rec->appliedMass = o->Mass;
+    rec->appliedMass = o->Mass();
     if (rec->body->GetType() != b2_dynamicBody) return;
     rec->body->ResetMassData();
     b2MassData md;
     rec->body->GetMassData(&md);
-    float mass = o->Mass > 0 ? o->Mass : md.mass;
+    float mass = o->Mass() > 0 ? o->Mass() : md.mass;
     float arm = b2Dot(md.center, md.center);
     float inertia = md.I - md.mass * arm;
     if (md.mass > 0) inertia *= mass / md.mass;
@@ -269,19 +270,20 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     RigidBody2D* o = rec->owner;
     if (!o) return;
     b2Body* b = rec->body;
-    bool massDirty = o->Mass != rec->appliedMass;
-    if (b->GetType() != ToB2(o->BodyType)) {
-      b->SetType(ToB2(o->BodyType));
+    bool massDirty = o->Mass() != rec->appliedMass;
+    if (b->GetType() != ToB2(o->BodyType())) {
+      b->SetType(ToB2(o->BodyType()));
+      rec->type = b->GetType();
       massDirty = true;
     }
-    if (b->IsFixedRotation() != o->FixedRotation) {
-      b->SetFixedRotation(o->FixedRotation);
+    if (b->IsFixedRotation() != o->FixedRotation()) {
+      b->SetFixedRotation(o->FixedRotation());
       massDirty = true;
     }
-    if (b->GetLinearDamping() != o->LinearDamping) b->SetLinearDamping(o->LinearDamping);
-    if (b->GetAngularDamping() != o->AngularDamping) b->SetAngularDamping(o->AngularDamping);
-    if (b->GetGravityScale() != o->GravityScale) b->SetGravityScale(o->GravityScale);
-    if (b->IsBullet() != o->Continuous) b->SetBullet(o->Continuous);
+    if (b->GetLinearDamping() != o->LinearDamping()) b->SetLinearDamping(o->LinearDamping());
+    if (b->GetAngularDamping() != o->AngularDamping()) b->SetAngularDamping(o->AngularDamping());
+    if (b->GetGravityScale() != o->GravityScale()) b->SetGravityScale(o->GravityScale());
+    if (b->IsBullet() != o->Continuous()) b->SetBullet(o->Continuous());
     if (massDirty) UpdateMass(rec);
   }
 
@@ -293,9 +295,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     return nullptr;
   }
 
-  // Scratch space for the per-step comparison, so that it allocates nothing.
+  // Scratch space for the comparison, so that it allocates nothing.
   ColliderShape scratchShape;
-  ColliderShape scratchInputShape;
   Geometry scratchGeometry;
 
   void GeometryOf(const ColliderLink* link, Geometry& g) {
@@ -304,11 +305,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     c->GetShape(shape);
     g.kind = shape.kind;
     g.loop = shape.loop;
-    g.trigger = c->IsTrigger;
-    g.friction = c->Friction;
-    g.bounciness = c->Bounciness;
-    g.density = c->Density;
-    g.layer = c->Layer;
+    g.trigger = c->IsTrigger();
+    g.friction = c->Friction();
+    g.bounciness = c->Bounciness();
+    g.density = c->Density();
+    g.layer = c->Layer();
     g.radius = 0;
     const Node* bodyNode = link->record->node;
     const Vec2 bodyScale = bodyNode->LossyScale();
@@ -383,7 +384,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         break;
       }
     }
-    TakeInputs(link, link->inputs, false);
+    link->below.Take(link->collider->GetNode());
     UpdateMass(link->record);
   }
 
@@ -410,39 +411,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     link->record = nullptr;
   }
 
-  // Reads the collider's inputs into `in`; true when they equal what `in` held.
-  // `bodyUntouched`: within a sync, the body's chain was found unchanged this step.
-  bool TakeInputs(const ColliderLink* link, ColliderInputs& in, bool bodyUntouched) {
-    const Collider2D* c = link->collider;
-    const BodyRecord* rec = link->record;
-    const uint32_t generation = rec->syncedPose.Generation();
-    // From the body's node up only scales count, and those the body's own check has seen, if
-    // this collider last checked against that same chain of the body.
-    bool same = bodyUntouched && in.bodyGeneration == generation ? in.pose.SameBelow(c->GetNode(), rec->node)
-                                                                 : in.pose.Same(c->GetNode(), rec->node);
-    in.bodyGeneration = generation;
-    if (!same) in.pose.Take(c->GetNode());
-    c->GetShape(scratchInputShape);
-    if (!(scratchInputShape == in.shape)) {
-      std::swap(scratchInputShape, in.shape);
-      same = false;
-    }
-    if (in.trigger != c->IsTrigger || in.friction != c->Friction || in.bounciness != c->Bounciness ||
-        in.density != c->Density || in.layer != c->Layer) {
-      in.trigger = c->IsTrigger;
-      in.friction = c->Friction;
-      in.bounciness = c->Bounciness;
-      in.density = c->Density;
-      in.layer = c->Layer;
-      same = false;
-    }
-    return same;
-  }
-
+  // Rebuilds the fixtures unless what they are made from still gives the geometry built.
   void Refresh(ColliderLink* link, bool force) {
     if (!link->record) return;
     if (!force) {
-      if (TakeInputs(link, link->inputs, link->record->untouched)) return;
       GeometryOf(link, scratchGeometry);
       if (scratchGeometry == link->built) return;
     }
@@ -477,16 +449,57 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   // --- the step ---
+  // What moved since the last step is found by counts, not by comparing values: a node's pose
+  // count (every write to its transform or parent), a collider's and a body's changed marks
+  // (every write to a field). With nothing marked and no node written since the last
+  // write-back (which moved no node with children), a step reads no chain and no collider.
+  static constexpr uint64_t kNotQuiet = ~uint64_t{0};
+  uint64_t quietPoseChanges = kNotQuiet;  // Node::PoseChanges() as the last write-back left it
+  size_t changedLinks = 0;                // colliders marked since the last step
+
   void Sync(float dt) {
-    // Most nodes are where the last step left them: then their world pose is known, and their
-    // colliders need only look at the nodes below the body's.
-    for (auto& r : records) r->untouched = !r->fresh && r->syncedPose.Same(r->node);
-    for (auto& link : links) Refresh(link.get(), false);
+    const bool quiet = Node::PoseChanges() == quietPoseChanges;
+    // Quiet: only a body not stepped yet counts as touched (read below as `quiet ? ...`).
+    if (!quiet) for (auto& r : records) {
+      BodyRecord* rec = r.get();
+      rec->untouched = !rec->fresh && rec->syncedPose.Same(rec->node);
+      // Moved or turned alone (code placing it, a restore) leaves its shapes as they were.
+      rec->reshaped = !rec->untouched && (rec->fresh || !rec->syncedPose.SameAbove(rec->node) ||
+                                          rec->node->LocalScale() != rec->syncedScale);
+    }
+    if (!quiet || changedLinks > 0) {
+      for (auto& l : links) {
+        ColliderLink* link = l.get();
+        const BodyRecord* rec = link->record;
+        if (!rec) continue;
+        const Node* node = link->collider->GetNode();
+        // Nodes between a collider and its body carry its shape too.
+        const bool look = link->changed || (quiet ? rec->fresh : rec->reshaped) ||
+                          (!quiet && node != rec->node && !link->below.SameBelow(node, rec->node));
+        link->changed = false;
+        if (!look) continue;
+        Refresh(link, false);
+        link->below.Take(node);
+      }
+      changedLinks = 0;
+    }
     for (auto& r : records) {
       BodyRecord* rec = r.get();
-      ApplyBodyFields(rec);
+      if (rec->fieldsChanged) {
+        rec->fieldsChanged = false;
+        ApplyBodyFields(rec);
+      }
       b2Body* b = rec->body;
-      const bool untouched = rec->untouched;
+      const bool untouched = quiet ? !rec->fresh : rec->untouched;
+      if (untouched && !rec->forcePending && rec->type != b2_kinematicBody) {
+        // Where the last step left it, with nothing to push or teleport (a sleeping body
+        // keeps the pose it was last seen in).
+        if (rec->type == b2_dynamicBody && b->IsAwake()) {
+          rec->positionAtSync = b->GetPosition();
+          rec->angleAtSync = b->GetAngle();
+        }
+        continue;
+      }
       Vec2 pos = untouched ? rec->syncedPosition : rec->node->Position().XY();
       float rot = untouched ? rec->syncedRotation : BodyAngle(rec->node);
       bool moved = pos != rec->syncedPosition;
@@ -515,23 +528,25 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       } else if (moved || turned) {
         b->SetTransform(moved ? ToB2(pos) : b->GetPosition(), angle);  // dynamic: velocity kept
       }
+      rec->forcePending = false;
       if (rec->owner && rec->owner->pendingForce_ != Vec2{}) {
         b->ApplyForceToCenter(ToB2(rec->owner->pendingForce_), true);
         rec->owner->pendingForce_ = {};
       }
       rec->syncedPosition = pos;
       rec->syncedRotation = rot;
-      if (!untouched) rec->syncedPose.Take(rec->node);
+      if (!untouched) TakeChain(rec);
       rec->positionAtSync = b->GetPosition();
       rec->angleAtSync = b->GetAngle();
     }
   }
 
   void WriteBack() {
+    bool movedAParent = false;  // its children's chains changed: the next sync walks them
     for (auto& r : records) {
       BodyRecord* rec = r.get();
+      if (rec->type == b2_staticBody) continue;
       b2Body* b = rec->body;
-      if (b->GetType() == b2_staticBody) continue;
       if (rec->pushed) {
         b->SetTransform(rec->targetPosition, rec->targetAngle);  // exactly on its node, no drift
         rec->pushed = false;
@@ -543,7 +558,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       if (moved) SetNodeWorldXY(rec->node, FromB2(b->GetPosition()));
       if (turned) SetBodyAngle(rec->node, b->GetAngle() * kRadToDeg);
       MarkSynced(rec);
+      rec->positionAtSync = b->GetPosition();
+      rec->angleAtSync = b->GetAngle();
+      movedAParent = movedAParent || !rec->node->ChildrenRaw().empty();
     }
+    quietPoseChanges = movedAParent ? kNotQuiet : Node::PoseChanges();
   }
 
   void DeliverSide(const ContactEvent& e, const ContactSide& self, const ContactSide& other, Vec2 normal,
@@ -775,13 +794,32 @@ BodyState PhysicsWorld::ReadState(const RigidBody2D* rb) const {
   return s;
 }
 
+// A body the look-ahead never reached is as the snapshot holds it: nothing is written, so the
+// next step has nothing to look at either.
+static bool AsCaptured(const Node* node, const BodyRecord* rec, const BodyState& s) {
+  const b2Body* b = rec->body;
+  return node->LocalPosition() == s.nodePosition && node->LocalRotation() == s.nodeRotation &&
+         b->GetPosition() == ToB2(s.position) && b->GetAngle() == s.angleRadians && b->IsAwake() == s.awake &&
+         (!s.awake || (b->GetLinearVelocity() == ToB2(s.velocity) &&
+                       b->GetAngularVelocity() == s.angularVelocityRadians)) &&
+         rec->syncedPosition == s.syncedPosition && rec->syncedRotation == s.syncedRotation &&
+         rec->fresh == s.fresh;
+}
+
 void PhysicsWorld::WriteState(RigidBody2D* rb, const BodyState& s) {
   Node* node = rb->GetNode();
-  node->SetLocalPosition(s.nodePosition);
-  node->SetLocalRotation(s.nodeRotation);
   rb->pendingForce_ = s.pendingForce;
   rb->asleep_ = !s.awake;
   BodyRecord* rec = rb->record_;
+  if (rec) rec->forcePending = rec->forcePending || s.pendingForce != Vec2{};
+  if (rec && AsCaptured(node, rec, s)) {
+    // Placing a body works its mass centre out again from its pose; one off its origin keeps
+    // that, so its later moves stay the same to the bit.
+    if (rec->body->GetLocalCenter() != b2Vec2(0, 0)) rec->body->SetTransform(ToB2(s.position), s.angleRadians);
+    return;
+  }
+  node->SetLocalPosition(s.nodePosition);
+  node->SetLocalRotation(s.nodeRotation);
   if (!rec) {
     rb->velocity_ = s.velocity;
     rb->angularVelocity_ = s.angularVelocityRadians;
@@ -798,12 +836,19 @@ void PhysicsWorld::WriteState(RigidBody2D* rb, const BodyState& s) {
   }
   rec->syncedPosition = s.syncedPosition;
   rec->syncedRotation = s.syncedRotation;
-  rec->syncedPose.Forget();  // the node was just set: its pose is worked out again
+  // Setting the node above counts as a move: the next step works its pose out again (and
+  // leaves its shapes alone, as neither its scale nor its parents changed).
   rec->fresh = s.fresh;
   rec->pushed = false;
 }
 
 size_t PhysicsWorld::BodyCount() const { return static_cast<size_t>(impl_->world.GetBodyCount()); }
+
+const b2World& PhysicsWorld::Native() const { return impl_->world; }
+
+const b2Body* PhysicsWorld::NativeBody(const RigidBody2D* rb) const {
+  return rb && rb->record_ && rb->physics_ == this ? rb->record_->body : nullptr;
+}
 
 // --- components joining and leaving ---
 
@@ -865,6 +910,12 @@ void PhysicsWorld::RemoveCollider(Collider2D* c) {
 
 void PhysicsWorld::RefreshCollider(Collider2D* c) {
   if (c->link_) impl_->Refresh(c->link_, true);
+}
+
+void PhysicsWorld::ColliderChanged(ColliderLink* link) {
+  if (link->changed) return;
+  link->changed = true;
+  ++impl_->changedLinks;
 }
 
 void PhysicsWorld::ForgetCollider(Collider2D* c) {

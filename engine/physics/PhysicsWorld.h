@@ -22,11 +22,17 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
+class b2World;
+class b2Body;
+
 namespace engine {
 
 class Collider2D;
 class RigidBody2D;
 class PhysicsSettings;
+namespace physics_detail {
+struct ColliderLink;
+}
 
 struct RaycastHit {
   Collider2D* collider = nullptr;
@@ -93,6 +99,10 @@ class PhysicsWorld final : public WorldSystem {
   void RestoreState(const PhysicsSnapshot& snapshot);
 
   size_t BodyCount() const;  // Box2D bodies, own static bodies of colliders included
+  // The Box2D world and a body component's Box2D body (null out of the simulation), for
+  // benchmarks that set bare Box2D beside the engine; never to be changed through.
+  const b2World& Native() const;
+  const b2Body* NativeBody(const RigidBody2D* body) const;
 
  private:
   friend class RigidBody2D;
@@ -107,6 +117,7 @@ class PhysicsWorld final : public WorldSystem {
   void RemoveCollider(Collider2D* collider);
   void RefreshCollider(Collider2D* collider);
   void ForgetCollider(Collider2D* collider);  // destroyed: drop its ignored pairs
+  void ColliderChanged(physics_detail::ColliderLink* link);
   void WriteState(RigidBody2D* body, const BodyState& state);
   BodyState ReadState(const RigidBody2D* body) const;
 

@@ -15,13 +15,13 @@ constexpr Limits kGravity{-1e3, 1e3};
 using namespace physics_detail;
 
 void RigidBody2D::Reflect(Fields<RigidBody2D>& f) {
-  f.Field("BodyType", &RigidBody2D::BodyType)
-      .Field("Mass", &RigidBody2D::Mass).Range(kAmount)
-      .Field("LinearDamping", &RigidBody2D::LinearDamping).Range(kDamping)
-      .Field("AngularDamping", &RigidBody2D::AngularDamping).Range(kDamping)
-      .Field("FixedRotation", &RigidBody2D::FixedRotation)
-      .Field("Continuous", &RigidBody2D::Continuous)
-      .Field("GravityScale", &RigidBody2D::GravityScale).Range(kGravity)
+  f.Field("BodyType", &RigidBody2D::bodyType_)
+      .Field("Mass", &RigidBody2D::mass_).Range(kAmount)
+      .Field("LinearDamping", &RigidBody2D::linearDamping_).Range(kDamping)
+      .Field("AngularDamping", &RigidBody2D::angularDamping_).Range(kDamping)
+      .Field("FixedRotation", &RigidBody2D::fixedRotation_)
+      .Field("Continuous", &RigidBody2D::continuous_)
+      .Field("GravityScale", &RigidBody2D::gravityScale_).Range(kGravity)
       .Method("Sleep", &RigidBody2D::Sleep)
       .Method("WakeUp", &RigidBody2D::WakeUp);
 }
@@ -42,6 +42,10 @@ void RigidBody2D::OnDisable() {
   physics_ = nullptr;
 }
 
+void RigidBody2D::FieldsChanged() {
+  if (record_) record_->fieldsChanged = true;
+}
+
 Vec2 RigidBody2D::Velocity() const { return record_ ? FromB2(record_->body->GetLinearVelocity()) : velocity_; }
 
 void RigidBody2D::SetVelocity(Vec2 v) {
@@ -58,11 +62,14 @@ void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
   if (record_) record_->body->SetAngularVelocity(angularVelocity_);
 }
 
-void RigidBody2D::AddForce(Vec2 force) { pendingForce_ += force; }
+void RigidBody2D::AddForce(Vec2 force) {
+  pendingForce_ += force;
+  if (record_) record_->forcePending = true;
+}
 
 void RigidBody2D::AddImpulse(Vec2 impulse) {
   if (record_) record_->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
-  else if (BodyType == RigidBodyType::Dynamic && Mass > 0) velocity_ += impulse / Mass;
+  else if (bodyType_ == RigidBodyType::Dynamic && mass_ > 0) velocity_ += impulse / mass_;
 }
 
 void RigidBody2D::Sleep() {
@@ -87,7 +94,7 @@ void RigidBody2D::SetPosition(Vec2 p) {
   if (!record_) return;
   record_->body->SetTransform(ToB2(p), record_->body->GetAngle());
   record_->pushed = false;
-  MarkSynced(record_);
+  MarkTeleported(record_);
 }
 
 float RigidBody2D::Rotation() const {
@@ -100,7 +107,7 @@ void RigidBody2D::SetRotation(float degrees) {
   if (!record_) return;
   record_->body->SetTransform(record_->body->GetPosition(), degrees * kDegToRad);
   record_->pushed = false;
-  MarkSynced(record_);
+  MarkTeleported(record_);
 }
 
 BodyState RigidBody2D::GetState() const {

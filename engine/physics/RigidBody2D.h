@@ -24,13 +24,23 @@ class RigidBody2D : public Component {
   static void Reflect(Fields<RigidBody2D>& f);
   ~RigidBody2D() override;
 
-  RigidBodyType BodyType = RigidBodyType::Dynamic;
-  float Mass = 1;  // the shapes' densities only shape the inertia; the body weighs this
-  float LinearDamping = 0;
-  float AngularDamping = 0.05f;
-  bool FixedRotation = false;
-  bool Continuous = false;  // swept collision for fast bodies (the puck)
-  float GravityScale = 1;   // the rink has no gravity; kept for content that sets it
+  // Set through setters, so a change marks the body and only then does a step look at it.
+  RigidBodyType BodyType() const { return bodyType_; }
+  void SetBodyType(RigidBodyType type) { bodyType_ = type; FieldsChanged(); }
+  float Mass() const { return mass_; }  // the shapes' densities only shape the inertia; the body weighs this
+  void SetMass(float mass) { mass_ = mass; FieldsChanged(); }
+  float LinearDamping() const { return linearDamping_; }
+  void SetLinearDamping(float damping) { linearDamping_ = damping; FieldsChanged(); }
+  float AngularDamping() const { return angularDamping_; }
+  void SetAngularDamping(float damping) { angularDamping_ = damping; FieldsChanged(); }
+  bool FixedRotation() const { return fixedRotation_; }
+  void SetFixedRotation(bool fixed) { fixedRotation_ = fixed; FieldsChanged(); }
+  bool Continuous() const { return continuous_; }  // swept collision for fast bodies (the puck)
+  void SetContinuous(bool continuous) { continuous_ = continuous; FieldsChanged(); }
+  float GravityScale() const { return gravityScale_; }  // the rink has no gravity; kept for content
+  void SetGravityScale(float scale) { gravityScale_ = scale; FieldsChanged(); }
+  // Every write to a field ends here (the setters, content, animation).
+  void FieldsChanged();
 
   // Velocity in units per second; angular velocity in degrees per second.
   Vec2 Velocity() const;
@@ -63,6 +73,13 @@ class RigidBody2D : public Component {
 
  private:
   friend class PhysicsWorld;
+  RigidBodyType bodyType_ = RigidBodyType::Dynamic;
+  float mass_ = 1;
+  float linearDamping_ = 0;
+  float angularDamping_ = 0.05f;
+  bool fixedRotation_ = false;
+  bool continuous_ = false;
+  float gravityScale_ = 1;
   PhysicsWorld* physics_ = nullptr;
   physics_detail::BodyRecord* record_ = nullptr;
   bool live_ = false;  // between OnEnable and OnDisable

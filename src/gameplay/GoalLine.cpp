@@ -33,7 +33,7 @@ void GoalLine::OnTriggerEnter(const engine::ContactInfo& contact) {
     const engine::Vec2 v = body->Velocity();
     const float speed = v.Length();
     if (speed > NET_SPEED) body->SetVelocity(v * (NET_SPEED / speed));
-    body->LinearDamping = std::max(body->LinearDamping, NET_DAMPING);
+    body->SetLinearDamping(std::max(body->LinearDamping(), NET_DAMPING));
   }
   if (puck->VelocityMagnitude > StrengthToScratch)
     if (auto* animator = GetNode()->GetComponentInParent<engine::Animator>()) animator->Play("Goal");

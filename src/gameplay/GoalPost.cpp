@@ -15,7 +15,7 @@ void GoalPost::OnTriggerEnter(const engine::ContactInfo& contact) {
   // what comes near.
   engine::CircleCollider2D* post = nullptr;
   for (auto* circle : GetNode()->GetComponents<engine::CircleCollider2D>())
-    if (!circle->IsTrigger) {
+    if (!circle->IsTrigger()) {
       post = circle;
       break;
     }

@@ -41,10 +41,10 @@ class ObstacleRink : public ::testing::Test {
     engine::Node* n = world.CreateNode(name);
     n->SetPosition({at.x, at.y});
     auto* circle = n->AddComponent<engine::CircleCollider2D>();
-    circle->Radius = 0.25f;
-    circle->Bounciness = 1;
-    circle->Friction = 0;
-    circle->Layer = layer;
+    circle->SetRadius(0.25f);
+    circle->SetBounciness(1);
+    circle->SetFriction(0);
+    circle->SetLayer(layer);
     auto* body = n->AddComponent<engine::RigidBody2D>();
     body->SetVelocity(velocity);
     return body;
@@ -62,8 +62,8 @@ class ObstacleRink : public ::testing::Test {
     n->SetPosition({at.x, at.y});
     n->SetRotation(rotation);
     auto* box = n->AddComponent<engine::BoxCollider2D>();
-    box->Size = size;
-    box->IsTrigger = trigger;
+    box->SetSize(size);
+    box->SetTrigger(trigger);
     return n;
   }
   void Step(int steps = 1) {

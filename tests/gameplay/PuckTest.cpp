@@ -124,7 +124,7 @@ class PuckTest : public ::testing::Test {
   static engine::RigidBody2D* Body(Puck* p) { return p->GetComponent<engine::RigidBody2D>(); }
   // The speed one step of the full shot force gives this body.
   static float FullShotSpeed(const engine::RigidBody2D* body) {
-    return 600.f * kDt / body->Mass / (1 + kDt * body->LinearDamping);
+    return 600.f * kDt / body->Mass() / (1 + kDt * body->LinearDamping());
   }
   int Count(const std::string& sound) const {
     return static_cast<int>(std::count(sounds->Played.begin(), sounds->Played.end(), sound));
@@ -278,7 +278,7 @@ TEST_F(PuckTest, FreeAimScalesTheForceWithTheDragSectorsAlwaysShootAtFullStrengt
 
 TEST_F(PuckTest, TheStopIsReportedOnceAndOnlyAfterThePuckHasMoved) {
   Puck* puck = MakePuck();
-  Body(puck)->LinearDamping = 4;  // comes to rest within a couple of seconds
+  Body(puck)->SetLinearDamping(4);  // comes to rest within a couple of seconds
   int stops = 0;
   puck->OnPuckStop.Add([&] { ++stops; });
   puck->OnPointerUpEvent({0, 0.5f});

@@ -53,10 +53,10 @@ class TriggersTest : public ::testing::Test {
     engine::Node* n = world.CreateNode(name);
     n->SetPosition({at.x, at.y});
     auto* circle = n->AddComponent<engine::CircleCollider2D>();
-    circle->Radius = 0.25f;
-    circle->Bounciness = 1;
-    circle->Friction = 0;
-    circle->Layer = layer;
+    circle->SetRadius(0.25f);
+    circle->SetBounciness(1);
+    circle->SetFriction(0);
+    circle->SetLayer(layer);
     auto* body = n->AddComponent<engine::RigidBody2D>();
     body->SetVelocity(velocity);
     return body;
@@ -93,8 +93,8 @@ class TriggersTest : public ::testing::Test {
     net->SetPosition({0, 2});
     engine::Node* lineNode = net->CreateChild("Goal Line");
     auto* line = lineNode->AddComponent<engine::EdgeCollider2D>();
-    line->IsTrigger = true;
-    line->Points = {{-1, 0}, {1, 0}};
+    line->SetTrigger(true);
+    line->SetPoints({{-1, 0}, {1, 0}});
     auto* goalLine = lineNode->AddComponent<GoalLine>();
     goalLine->StrengthToScratch = strengthToScratch;
     return {net, line, goalLine};
@@ -124,7 +124,7 @@ TEST_F(TriggersTest, APuckCrossingTheGoalLineScoresOnceAndOnlyAFastOneShakesTheN
     // Past the line into a wall that sends the puck back over it.
     engine::Node* wall = world.CreateNode("Back Wall");
     wall->SetPosition({0, 3});
-    wall->AddComponent<engine::BoxCollider2D>()->Size = {4, 0.2f};
+    wall->AddComponent<engine::BoxCollider2D>()->SetSize({4, 0.2f});
     Step(60);
     EXPECT_EQ(game->goals, 1);
     // It stays in the net: slowed and damped, it never reaches the wall to bounce back out.
@@ -159,10 +159,10 @@ TEST_F(TriggersTest, OnlyTheRealPuckBouncesOffAGoalPost) {
   engine::Node* postNode = world.CreateNode("Post");
   postNode->SetPosition({0, 2});
   auto* post = postNode->AddComponent<engine::CircleCollider2D>();
-  post->Radius = 0.12f;
+  post->SetRadius(0.12f);
   auto* lookout = postNode->AddComponent<engine::CircleCollider2D>();
-  lookout->IsTrigger = true;
-  lookout->Radius = 0.45f;
+  lookout->SetTrigger(true);
+  lookout->SetRadius(0.45f);
   postNode->AddComponent<GoalPost>();
 
   // Both head straight for the post; the ghost and the puck do not touch each other.
@@ -179,8 +179,8 @@ TEST_F(TriggersTest, AStopZoneEndsTheTryButLeavesThePuckSliding) {
   engine::Node* zone = world.CreateNode("Stop Zone");
   zone->SetPosition({0, 2});
   auto* area = zone->AddComponent<engine::BoxCollider2D>();
-  area->IsTrigger = true;
-  area->Size = {2, 1};
+  area->SetTrigger(true);
+  area->SetSize({2, 1});
   zone->AddComponent<StopZone>();
   MakeGhost({1, 0}, {0, 5});
   Puck* puck = MakePuck({-0.5f, 0}, {0, 5});
@@ -203,8 +203,8 @@ TEST_F(TriggersTest, AnIceHoleSwallowsThePuckOnTheSideItCameFrom) {
     SCOPED_TRACE(c.from);
     engine::Node* hole = world.CreateNode("Ice Hole");
     auto* area = hole->AddComponent<engine::CircleCollider2D>();
-    area->IsTrigger = true;
-    area->Radius = 0.5f;
+    area->SetTrigger(true);
+    area->SetRadius(0.5f);
     hole->AddComponent<IceHole>();
     Puck* puck = MakePuck(c.start, c.velocity);
     engine::Animator* fall = GiveAnimator(puck->GetNode(), "Animations/Puck Fall");
@@ -226,14 +226,14 @@ TEST_F(TriggersTest, APuckWithoutAnAnimatorStopsInAnIceHoleSilentlyAndAStopZoneB
   engine::Node* zone = world.CreateNode("Stop Zone");
   zone->SetPosition({0, 1});
   auto* area = zone->AddComponent<engine::BoxCollider2D>();
-  area->IsTrigger = true;
-  area->Size = {2, 0.5f};
+  area->SetTrigger(true);
+  area->SetSize({2, 0.5f});
   zone->AddComponent<StopZone>();
   engine::Node* hole = world.CreateNode("Ice Hole");
   hole->SetPosition({0, 3});
   auto* mouth = hole->AddComponent<engine::CircleCollider2D>();
-  mouth->IsTrigger = true;
-  mouth->Radius = 0.5f;
+  mouth->SetTrigger(true);
+  mouth->SetRadius(0.5f);
   hole->AddComponent<IceHole>();
   engine::RigidBody2D* ghost = MakeGhost({0, 0}, {0, 5});
   Puck* puck = MakePuck({0, 0}, {0, 5});

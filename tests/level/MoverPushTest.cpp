@@ -14,9 +14,9 @@ TEST_F(MoverPushTest, AMovingFigureHandsTheRestingPuckItRunsIntoItsVelocity) {
   engine::Node* figure = world.CreateNode("Figure");
   figure->SetPosition({-2, 0});
   auto* shape = figure->AddComponent<engine::CircleCollider2D>();
-  shape->Radius = 0.36f;
-  shape->Bounciness = 1;
-  figure->AddComponent<engine::RigidBody2D>()->BodyType = engine::RigidBodyType::Kinematic;
+  shape->SetRadius(0.36f);
+  shape->SetBounciness(1);
+  figure->AddComponent<engine::RigidBody2D>()->SetBodyType(engine::RigidBodyType::Kinematic);
   auto* mover = figure->AddComponent<rr::MovingByTrajectory>();
   mover->Speed = 3;
   mover->Trajectory = {{4, 0, 0}};

@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(PhysicsRestitution, PhysicsBounceTest,
 
 TEST_F(PhysicsTest, AForceActsOverTheNextStepOnlyWhileAnImpulseActsAtOnce) {
   RigidBody2D* body = Puck("Puck", {0, 0}, {0, 0}, 0.5f);
-  body->Mass = 2;  // not what the circle's density gives: the body's Mass rules
-  body->AngularDamping = 0;
+  body->SetMass(2);  // not what the circle's density gives: the body's Mass rules
+  body->SetAngularDamping(0);
 
   body->AddForce({10, 0});
   EXPECT_EQ(body->Velocity().x, 0);
@@ -54,8 +54,8 @@ TEST_F(PhysicsTest, AKinematicPaddleMovedByCodePushesARestingPuck) {
   Node* paddleNode = world.CreateNode("Paddle");
   paddleNode->SetPosition({1, 0});
   auto* paddle = paddleNode->AddComponent<RigidBody2D>();
-  paddle->BodyType = RigidBodyType::Kinematic;
-  paddleNode->AddComponent<BoxCollider2D>()->Size = {0.2f, 2};
+  paddle->SetBodyType(RigidBodyType::Kinematic);
+  paddleNode->AddComponent<BoxCollider2D>()->SetSize({0.2f, 2});
   paddleNode->SetPosition({-1, 0});  // moved before its first step: it starts there, no sweep across
   Step();
   EXPECT_EQ(puck->Velocity(), Vec2(0, 0));
@@ -80,7 +80,7 @@ TEST_F(PhysicsTest, AKinematicFigureTurnedByCodeSpinsTheShortWay) {
   Node* n = world.CreateNode("Spinner");
   n->SetRotation(179);
   auto* spinner = n->AddComponent<RigidBody2D>();
-  spinner->BodyType = RigidBodyType::Kinematic;
+  spinner->SetBodyType(RigidBodyType::Kinematic);
   Step();
   n->SetRotation(-179);  // two degrees on, not 358 back
   Step();
@@ -111,7 +111,7 @@ TEST_F(PhysicsTest, CollidersTakeTheirNodesScaleOffsetAndChanges) {
   Node* panel = world.CreateNode("Panel", board);
   panel->SetLocalPosition({1, 0});  // at x = 12 in the world
   auto* box = panel->AddComponent<BoxCollider2D>();
-  box->Offset = {0.5f, 0};  // centre at x = 13, one unit each way
+  box->SetOffset({0.5f, 0});  // centre at x = 13, one unit each way
   Node* pin = world.CreateNode("Pin");
   pin->SetLocalScale({1, 3, 1});
   auto* circle = pin->AddComponent<CircleCollider2D>();  // radius 0.5 by the larger scale: 1.5
@@ -130,12 +130,12 @@ TEST_F(PhysicsTest, CollidersTakeTheirNodesScaleOffsetAndChanges) {
 
   // Scale and fields changed by code count from the next step.
   pin->SetLocalScale({1, 1, 1});
-  box->Size = {2, 1};
+  box->SetSize({2, 1});
   Step();
   EXPECT_FALSE(Hits({0, 1.4f}));
   EXPECT_TRUE(Hits({0, 0.4f}));
   EXPECT_TRUE(Hits({11.1f, 0}));
-  circle->Radius = 2;
+  circle->SetRadius(2);
   circle->Refresh();  // or at once
   EXPECT_TRUE(Hits({0, 1.9f}));
 }
@@ -147,10 +147,10 @@ TEST_F(PhysicsTest, ACollidersShapeOnAChildNodeMovesWithTheBodyAbove) {
   blade->SetLocalPosition({1, 0});
   blade->SetLocalRotation(90);
   auto* box = blade->AddComponent<BoxCollider2D>();
-  box->Size = {2, 0.2f};  // turned upright by its node
+  box->SetSize({2, 0.2f});  // turned upright by its node
   EXPECT_EQ(box->AttachedBody(), body);
   body->SetVelocity({0, 5});
-  body->AngularDamping = 0;
+  body->SetAngularDamping(0);
   Step(10);  // one unit up
   EXPECT_TRUE(Hits({1, 1.9f}));
   EXPECT_FALSE(Hits({1.5f, 1}));
@@ -170,10 +170,10 @@ TEST_F(PhysicsTest, ABodyTurnedBelowAMirroringParentKeepsItsColliderWhereItsNode
     Node* gate = world.CreateNode("Gate");
     gate->SetLocalScale({c.scale.x, c.scale.y, 1});
     Node* leaf = world.CreateNode("Leaf", gate);
-    leaf->AddComponent<RigidBody2D>()->BodyType = RigidBodyType::Kinematic;
+    leaf->AddComponent<RigidBody2D>()->SetBodyType(RigidBodyType::Kinematic);
     Node* bar = world.CreateNode("Bar", leaf);
     bar->SetLocalPosition({1, 0});
-    bar->AddComponent<BoxCollider2D>()->Size = {2, 0.2f};
+    bar->AddComponent<BoxCollider2D>()->SetSize({2, 0.2f});
     Step(1);
     leaf->SetLocalRotation(c.turn);  // as its animator turns it
     Step(2);
@@ -195,11 +195,11 @@ TEST_F(PhysicsTest, ChangesMadeThroughAParentOrToAMovingBodysFieldsCountFromTheN
   Node* sled = world.CreateNode("Sled", rack);
   sled->SetLocalPosition({0, 5});
   auto* body = sled->AddComponent<RigidBody2D>();
-  body->LinearDamping = 0;
+  body->SetLinearDamping(0);
   body->SetVelocity({1, 0});
   Node* blade = world.CreateNode("Blade", sled);
   auto* box = blade->AddComponent<BoxCollider2D>();
-  box->Size = {1, 0.2f};
+  box->SetSize({1, 0.2f});
   Step();
   ASSERT_TRUE(Hits({0, 0}));
   const Vec2 at = body->Position();
@@ -232,7 +232,7 @@ TEST_F(PhysicsTest, ChangesMadeThroughAParentOrToAMovingBodysFieldsCountFromTheN
   engine::PhysicsSettings layers;
   layers.Layers = {"Default", "Ghost"};
   physics.SetSettings(layers);
-  box->Layer = "Ghost";  // a field, while the body keeps moving
+  box->SetLayer("Ghost");  // a field, while the body keeps moving
   Step();
   EXPECT_EQ(physics.OverlapPoint(body->Position(), physics.LayerMask({"Ghost"})).size(), 1u);
 }
@@ -264,7 +264,7 @@ TEST_F(PhysicsTest, DeactivatingANodeTakesItsCollidersOutAndActivatingBringsThem
   Wall("Board", {2, 0}, {0.5f, 4});
   Node* glass = world.CreateNode("Glass");
   glass->SetPosition({6, 0});
-  world.CreateNode("Pane", glass)->AddComponent<BoxCollider2D>()->Size = {0.5f, 4};
+  world.CreateNode("Pane", glass)->AddComponent<BoxCollider2D>()->SetSize({0.5f, 4});
 
   world.FindNode("Board")->SetActive(false);
   EXPECT_FALSE(Hits({2, 0}));

@@ -46,10 +46,10 @@ TEST_F(PhysicsTest, TriggersBeginAndEndAfterTheStepOnTheCollidersAndTheBodysNode
   auto* puck = puckNode->AddComponent<RigidBody2D>();
   Node* shape = world.CreateNode("Shape", puckNode);
   auto* circle = shape->AddComponent<CircleCollider2D>();
-  circle->Radius = 0.25f;
+  circle->SetRadius(0.25f);
   auto* shapeLog = shape->AddComponent<ContactLog>();
   BoxCollider2D* goal = Wall("Goal", {3, 0}, {1, 1});
-  goal->IsTrigger = true;
+  goal->SetTrigger(true);
   auto* goalLog = goal->GetNode()->AddComponent<ContactLog>();
   std::vector<bool> afterWriteBack;
   goalLog->onContact = [&] { afterWriteBack.push_back(puckNode->Position().XY() == puck->Position()); };
@@ -79,7 +79,7 @@ TEST_F(PhysicsTest, AnOccupantSwitchedOffLeavesTheTrigger) {
   RigidBody2D* puck = Puck("Puck", {0, 0}, {0, 0});
   auto* puckLog = puck->GetNode()->AddComponent<ContactLog>();
   BoxCollider2D* goal = Wall("Goal", {0, 0}, {1, 1});
-  goal->IsTrigger = true;
+  goal->SetTrigger(true);
   auto* goalLog = goal->GetNode()->AddComponent<ContactLog>();
   Step(2);
   puck->GetNode()->SetActive(false);
@@ -120,7 +120,7 @@ TEST_F(PhysicsTest, AHandlerThatThrowsIsLoggedAndTheOthersStillHear) {
   RigidBody2D* puck = Puck("Puck", {0, 0}, {0, 0});
   auto* puckLog = puck->GetNode()->AddComponent<ContactLog>();
   BoxCollider2D* goal = Wall("Goal", {0, 0}, {1, 1});
-  goal->IsTrigger = true;
+  goal->SetTrigger(true);
   goal->GetNode()->AddComponent<ThrowOnContact>();
   auto* goalLog = goal->GetNode()->AddComponent<ContactLog>();
   Step(3);
@@ -139,7 +139,7 @@ TEST_F(PhysicsTest, AHandlerThatDestroysTheOtherSideEndsEveryContactItHadInThatD
   Ref<Node> puckRef = puck->GetNode();
   for (const char* name : {"Goal A", "Goal B"}) {
     BoxCollider2D* goal = Wall(name, {0, 0}, {1, 1});
-    goal->IsTrigger = true;
+    goal->SetTrigger(true);
     goal->GetNode()->AddComponent<DestroyOther>();
   }
   Step(3);
@@ -184,7 +184,7 @@ TEST_F(PhysicsTest, IgnoreCollisionSwitchesOffOnePairOnly) {
   // Switched while touching: the contact ends and begins again.
   RigidBody2D* resting = Puck("Resting", {0, 10}, {0, 0});
   BoxCollider2D* goal = Wall("Goal", {0, 10}, {1, 1});
-  goal->IsTrigger = true;
+  goal->SetTrigger(true);
   auto* goalLog = goal->GetNode()->AddComponent<ContactLog>();
   auto* restingCircle = resting->GetNode()->GetComponent<CircleCollider2D>();
   Step(2);
@@ -237,8 +237,8 @@ TEST_P(PhysicsLayerTest, IgnoredLayerPairsPassThroughAndTheRestCollide) {
   physics.SetSettings(*settings);
 
   RigidBody2D* puck = Puck("Puck", {0, 0}, {5, 0}, 0.25f, 1);
-  puck->GetNode()->GetComponent<CircleCollider2D>()->Layer = GetParam().puck;
-  Wall("Board", {2, 0}, {0.5f, 4}, 1)->Layer = GetParam().wall;
+  puck->GetNode()->GetComponent<CircleCollider2D>()->SetLayer(GetParam().puck);
+  Wall("Board", {2, 0}, {0.5f, 4}, 1)->SetLayer(GetParam().wall);
   Step(50);
   EXPECT_EQ(physics.LayersCollide(GetParam().puck, GetParam().wall), GetParam().collide);
   if (GetParam().collide) EXPECT_LT(puck->Velocity().x, 0);
@@ -253,10 +253,10 @@ INSTANTIATE_TEST_SUITE_P(PhysicsLayers, PhysicsLayerTest,
 
 TEST_F(PhysicsTest, NewSettingsApplyToContactsAlreadyTouching) {
   RigidBody2D* ghost = Puck("Ghost", {0, 0}, {0, 0});
-  ghost->GetNode()->GetComponent<CircleCollider2D>()->Layer = "Ghost";
+  ghost->GetNode()->GetComponent<CircleCollider2D>()->SetLayer("Ghost");
   BoxCollider2D* goal = Wall("Goal", {0, 0}, {1, 1});
-  goal->IsTrigger = true;
-  goal->Layer = "Puck";
+  goal->SetTrigger(true);
+  goal->SetLayer("Puck");
   auto* goalLog = goal->GetNode()->AddComponent<ContactLog>();
   PhysicsSettings settings;
   settings.Layers = {"Puck", "Ghost"};
@@ -289,8 +289,8 @@ TEST_F(PhysicsTest, ContentNamesTheComponentsAndTheirFields) {
   Node* puckNode = local.Instantiate(*resources.LoadPrefab("Prefabs/Puck"));
   local.AddSystem(&own);
   auto* puck = puckNode->GetComponent<RigidBody2D>();
-  EXPECT_EQ(puck->Mass, 0.5f);
-  EXPECT_TRUE(puck->Continuous);
+  EXPECT_EQ(puck->Mass(), 0.5f);
+  EXPECT_TRUE(puck->Continuous());
   puck->SetVelocity({0, -8});
   auto* rinkLog = rink->AddComponent<ContactLog>();
   for (int i = 0; i < 50; ++i) local.Frame(kDt);

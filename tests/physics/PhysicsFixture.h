@@ -59,9 +59,9 @@ class PhysicsTest : public ::testing::Test {
     engine::Node* n = world.CreateNode(name);
     n->SetPosition({at.x, at.y});
     auto* circle = n->AddComponent<engine::CircleCollider2D>();
-    circle->Radius = radius;
-    circle->Bounciness = bounciness;
-    circle->Friction = 0;
+    circle->SetRadius(radius);
+    circle->SetBounciness(bounciness);
+    circle->SetFriction(0);
     auto* rb = n->AddComponent<engine::RigidBody2D>();
     rb->SetVelocity(velocity);
     return rb;
@@ -71,9 +71,9 @@ class PhysicsTest : public ::testing::Test {
     engine::Node* n = world.CreateNode(name);
     n->SetPosition({at.x, at.y});
     auto* box = n->AddComponent<engine::BoxCollider2D>();
-    box->Size = size;
-    box->Bounciness = bounciness;
-    box->Friction = 0;
+    box->SetSize(size);
+    box->SetBounciness(bounciness);
+    box->SetFriction(0);
     return box;
   }
   bool Hits(engine::Vec2 p) { return !physics.OverlapPoint(p).empty(); }

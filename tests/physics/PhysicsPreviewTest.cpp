@@ -1,7 +1,11 @@
 // What the trajectory preview relies on: manual steps, snapshot and restore, queries.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
+#include "engine/core/FieldCodec.h"
+#include "engine/core/LoadContext.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "physics/PhysicsFixture.h"
 
@@ -12,16 +16,16 @@ namespace {
 
 TEST_F(PhysicsTest, SimulateDeliversContactsAndARestorePutsEveryBodyBackBitForBit) {
   RigidBody2D* puck = Puck("Puck", {0, 0}, {6, 1}, 0.25f, 1);
-  puck->AngularDamping = 0;
+  puck->SetAngularDamping(0);
   puck->SetAngularVelocity(90);
   BoxCollider2D* goal = Wall("Goal", {2, 0.3f}, {0.3f, 0.3f});  // crossed on the way out only
-  goal->IsTrigger = true;
+  goal->SetTrigger(true);
   auto* goalLog = goal->GetNode()->AddComponent<ContactLog>();
   auto* boardLog = Wall("Board", {4, 0}, {0.5f, 6}, 1)->GetNode()->AddComponent<ContactLog>();
   Node* drifter = world.CreateNode("Drifter");
   drifter->SetPosition({-3, 0});
   auto* drift = drifter->AddComponent<RigidBody2D>();
-  drift->BodyType = RigidBodyType::Kinematic;
+  drift->SetBodyType(RigidBodyType::Kinematic);
   drift->SetVelocity({0, 1});
   Step(2);
 
@@ -92,18 +96,18 @@ struct Rink {
   explicit Rink(bool preview) {
     world.AddSystem(&physics);
     Node* puckNode = world.CreateNode("Puck");
-    puckNode->AddComponent<CircleCollider2D>()->Radius = 0.25f;
+    puckNode->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
     puck = puckNode->AddComponent<RigidBody2D>();
     puck->SetVelocity({-1, 0.5f});
     paddle = world.CreateNode("Paddle");
     paddle->SetPosition({-2, 0});
-    paddle->AddComponent<RigidBody2D>()->BodyType = RigidBodyType::Kinematic;
-    paddle->AddComponent<BoxCollider2D>()->Size = {0.3f, 1.5f};
+    paddle->AddComponent<RigidBody2D>()->SetBodyType(RigidBodyType::Kinematic);
+    paddle->AddComponent<BoxCollider2D>()->SetSize({0.3f, 1.5f});
     paddle->AddComponent<Mover>();
     Node* board = world.CreateNode("Board");
-    board->AddComponent<EdgeCollider2D>()->Points = {{-4, -3}, {4, -3}, {4, 3}, {-4, 3}};
-    board->GetComponent<EdgeCollider2D>()->Loop = true;
-    board->GetComponent<EdgeCollider2D>()->Bounciness = 0.8f;
+    board->AddComponent<EdgeCollider2D>()->SetPoints({{-4, -3}, {4, -3}, {4, 3}, {-4, 3}});
+    board->GetComponent<EdgeCollider2D>()->SetLoop(true);
+    board->GetComponent<EdgeCollider2D>()->SetBounciness(0.8f);
     if (preview) world.CreateNode("Preview")->AddComponent<Previewer>();  // runs after the Mover
   }
   PhysicsWorld physics;
@@ -128,20 +132,95 @@ TEST(PhysicsPreviewTest, APreviewRunFromFixedUpdateLeavesTheRealGameUntouched) {
   EXPECT_TRUE(hitPaddle);  // the run did exercise the pushed figure
 }
 
+// Does one thing to the rink the first time something enters its trigger.
+class Tripwire : public Component {
+  RR_OBJECT(Tripwire, Component)
+
+ public:
+  void OnTriggerEnter(const ContactInfo&) override {
+    if (action && !fired) action();
+    fired = true;
+  }
+  std::function<void()> action;
+  bool fired = false;
+};
+
+// A look-ahead runs no frame, so nothing but the step's own tracking tells it what a contact
+// callback changed in the middle of it: moved nodes, fields set by code and fields set by name.
+TEST(PhysicsPreviewTest, WhatAContactCallbackChangesDuringALookAheadCountsFromTheNextStep) {
+  RegisterPhysicsTypes();
+  constexpr float kStep = 0.02f;
+  struct Case {
+    const char* what;
+    std::function<void(Node* frame, BoxCollider2D* wall, RigidBody2D* puck)> act;
+    float from, to;  // where the puck's furthest point must lie (the wall's face is at 2.05)
+  };
+  constexpr float kBeyond = 1e9f;
+  const Case cases[] = {
+      {"nothing: the wall stops it", nullptr, 1.5f, 2.1f},
+      {"the wall's node moved away", [](Node*, BoxCollider2D* w, RigidBody2D*) { w->GetNode()->SetLocalPosition({0, 5, 0}); }, 2.5f, kBeyond},
+      {"the wall's parent moved away", [](Node* f, BoxCollider2D*, RigidBody2D*) { f->SetPosition({2.5f, 10}); }, 2.5f, kBeyond},
+      {"the wall's parent scaled down", [](Node* f, BoxCollider2D*, RigidBody2D*) { f->SetLocalScale({0.1f, 0.1f, 1}); }, 2.5f, kBeyond},
+      {"the wall made a trigger", [](Node*, BoxCollider2D* w, RigidBody2D*) { w->SetTrigger(true); }, 2.5f, kBeyond},
+      {"the wall's shape offset", [](Node*, BoxCollider2D* w, RigidBody2D*) { w->SetOffset({0, 3}); }, 2.5f, kBeyond},
+      {"the wall made a trigger by name",
+       [](Node*, BoxCollider2D* w, RigidBody2D*) {
+         LoadContext context(nullptr, "test");
+         w->Type().FindField("IsTrigger")->read(*w, Json(true), context, "/IsTrigger");
+       },
+       2.5f, kBeyond},
+      {"the puck's damping raised", [](Node*, BoxCollider2D*, RigidBody2D* p) { p->SetLinearDamping(1000); }, 0.5f, 1.5f},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld physics;
+    World world;
+    world.AddSystem(&physics);
+    Node* puckNode = world.CreateNode("Puck");
+    puckNode->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+    auto* puck = puckNode->AddComponent<RigidBody2D>();
+    puck->SetVelocity({5, 0});
+    Node* wire = world.CreateNode("Wire");
+    wire->SetPosition({1, 0});
+    auto* trigger = wire->AddComponent<BoxCollider2D>();
+    trigger->SetTrigger(true);
+    trigger->SetSize({0.1f, 2});
+    auto* tripwire = wire->AddComponent<Tripwire>();
+    Node* frame = world.CreateNode("Frame");
+    frame->SetPosition({2.5f, 3});
+    Node* panel = frame->CreateChild("Panel");
+    panel->SetLocalPosition({0, -3, 0});
+    auto* wall = panel->AddComponent<BoxCollider2D>();
+    wall->SetSize({0.4f, 4});
+    if (c.act) tripwire->action = [&, act = c.act] { act(frame, wall, puck); };
+    world.Frame(kStep);  // everything joins
+
+    const PhysicsSnapshot snapshot = physics.CaptureState();
+    float furthest = 0;
+    for (int i = 0; i < 60; ++i) {
+      physics.Simulate(kStep);
+      furthest = std::max(furthest, puck->Position().x);
+    }
+    EXPECT_TRUE(tripwire->fired) << c.what;
+    EXPECT_GT(furthest, c.from) << c.what;
+    EXPECT_LT(furthest, c.to) << c.what;
+    physics.RestoreState(snapshot);
+  }
+}
+
 TEST_F(PhysicsTest, RaycastReturnsEveryColliderCrossedNearestFirst) {
   PhysicsSettings settings;
   settings.Layers = {"Default", "Glass"};
   physics.SetSettings(settings);
   Wall("Board", {2, 0}, {0.5f, 2});
   BoxCollider2D* glass = Wall("Glass", {4, 0}, {0.5f, 2});
-  glass->IsTrigger = true;
-  glass->Layer = "Glass";
+  glass->SetTrigger(true);
+  glass->SetLayer("Glass");
   Node* pin = world.CreateNode("Pin");
   pin->SetPosition({6, 0});
   auto* round = pin->AddComponent<PolygonCollider2D>();  // more corners than one Box2D polygon holds
-  round->Points.clear();
-  for (int i = 0; i < 12; ++i)
-    round->Points.push_back(Rotate({0.5f, 0}, 30.f * static_cast<float>(i)));
+  std::vector<Vec2> corners;
+  for (int i = 0; i < 12; ++i) corners.push_back(Rotate({0.5f, 0}, 30.f * static_cast<float>(i)));
+  round->SetPoints(corners);
   Step();
 
   std::vector<RaycastHit> hits = physics.Raycast({0, 0}, {10, 0});
