@@ -82,6 +82,10 @@ WindowGeometry SdlWindow::Geometry() const {
   WindowGeometry g;
   SDL_GetWindowPosition(window_, &g.x, &g.y);
   SDL_GetWindowSize(window_, &g.width, &g.height);
+  // The position read back is the inside's, but a new window is placed by its frame: kept as
+  // read, the window crept down by its title bar at every start.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) g.x -= left, g.y -= top;
   return g;
 }
 
