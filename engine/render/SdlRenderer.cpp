@@ -473,7 +473,11 @@ void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp) {
         if (!tex.texture) continue;
         Copy(tex, dst, bake ? kNoTint : color, SDL_FLIP_NONE);
       } else if (auto* text = dynamic_cast<Text*>(c.get())) {
-        const int px = static_cast<int>(std::lround(text->FontSize * scale));
+        // A scaled parent (a smaller grid of blocks, a pulsing button) scales the letters too, as
+        // it does the box they wrap in.
+        float own = 1;
+        for (const Node* n = node; n && n != canvas.GetNode(); n = n->Parent()) own *= std::abs(n->LocalScale().y);
+        const int px = static_cast<int>(std::lround(text->FontSize * scale * own));
         const SDL_Color color = ToSdl(text->Color);
         if (px < 1 || color.a == 0 || text->Value.empty()) continue;
         const int column = static_cast<int>(text->Alignment) % 3, row = static_cast<int>(text->Alignment) / 3;

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "render/SdlTestSupport.h"
 
 using namespace engine;
@@ -200,6 +201,37 @@ TEST_F(RenderTest, LayersFromTheChosenOneOnAreDrawnOverTheCanvases) {
       EXPECT_TRUE(Near(img.At(45, 40), 0, 0, 255));
     }
   }
+}
+
+// A grid of blocks shrunk by its parent's scale: the numbers must shrink with their boxes, or
+// they wrap and spill over the blocks below.
+TEST_F(RenderTest, ACanvasTextShrinksWithItsParentsScale) {
+  Node* canvasNode = world.CreateNode("Canvas");
+  canvasNode->AddComponent<Canvas>();
+  auto glyphHeight = [&](float parentScale) {
+    Node* group = world.CreateNode("Group", canvasNode);
+    group->SetLocalScale({parentScale, parentScale, 1});
+    group->AddComponent<RectTransform>();
+    Node* label = world.CreateNode("Label", group);
+    auto* rt = label->AddComponent<RectTransform>();
+    rt->SizeDelta = {600, 900};
+    auto* text = label->AddComponent<Text>();
+    text->Value = "8";
+    text->FontSize = 600;
+    const PixelImage img = Shot();
+    world.Destroy(group);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.At(x, y)[0] > 150) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+  };
+  const int full = glyphHeight(1), half = glyphHeight(0.5f);
+  ASSERT_GT(full, 20);
+  EXPECT_NEAR(static_cast<double>(half) / full, 0.5, 0.12);
 }
 
 // Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
