@@ -1,4 +1,4 @@
-// The stage solver on the busiest shipped stage (the one with the most components): one
+// The stage solver on the busiest shipped stage (the one with the most components): every
 // mirroring, every aim of the coarse grid, each shot played from the stage's load through the
 // whole game headless. Run with one thread and with every core: the shots per second and per CPU
 // second of each, and the speed-up of every core over one, are the figures (CPU time is the
@@ -46,7 +46,7 @@ void BM_SolverShots(benchmark::State& state) {
   options.coarse = true;
   options.maxTries = 1;
   options.threads = static_cast<int>(state.range(0));
-  options.mirrorings = {rr::GameMovementStatus::HorYesVerNo};
+  // All four mirrorings: enough shots that each thread's own game start is a small part.
   size_t shots = 0;
   double wall = 0, cpu = 0;
   for (auto _ : state) {

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "config/DataLists.h"
+#include "engine/core/Call.h"
+#include "gameplay/Attack.h"
 #include "Application.h"
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
@@ -140,6 +142,38 @@ TEST_F(GameManagerTest, NextStageAdvancesAndWrapsIntoTheNextCycle) {
   // Choosing from the list plays the first cycle again.
   PlayStage(0);
   EXPECT_EQ(gm->GetNewGameType(), NewGameType::NewGame);
+}
+
+// However a stage starts, its first shot is its first try: a goal with it is worth three stars.
+TEST_F(GameManagerTest, EveryWayIntoAStageStartsAtItsFirstTry) {
+  for (const AppState way : {AppState::StageRepeat, AppState::StageStartNext}) {
+    PlayStage(0);
+    gm->GoToState(way, true, 0);
+    Run(0.1);
+    auto* game = StageRoot() ? StageRoot()->GetComponent<Game>() : nullptr;
+    ASSERT_NE(game, nullptr) << engine::EnumName(way);
+    EXPECT_EQ(game->CurrentTry(), 1) << engine::EnumName(way);
+    EXPECT_EQ(int(game->StarCount), 3) << engine::EnumName(way);
+  }
+  // The player's way: a goal, then the win dialog's NEXT once the stars have been shown.
+  PlayStage(0);
+  auto* first = dynamic_cast<Attack*>(Game::InstanceIfAny());
+  ASSERT_TRUE(first && first->CurrentPuck());
+  first->CurrentPuck()->SetJoystickDegrees(first->IsVerticalMovement ? 90.f : 270.f);
+  Run(0.6);
+  first->CurrentPuck()->PointerUp();
+  Run(5);
+  ASSERT_EQ(gm->GetState(), AppState::StageClear);
+  Run(2.5);
+  engine::Node* dialog = GameSupport::Find(GameSupport::OBJECT_WIN_DIALOG);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(engine::InvokeMethod(dialog, "ScreenDialog", "StartNextStage"));
+  Run(1.5);
+  auto* game = StageRoot() ? StageRoot()->GetComponent<Game>() : nullptr;
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(gm->GetStage(), 1);
+  EXPECT_EQ(game->CurrentTry(), 1);
+  EXPECT_EQ(int(game->StarCount), 3);
 }
 
 // From the sixth stage on a stage may start with a challenge: the HUD names it, as the pause screen does.
