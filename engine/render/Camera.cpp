@@ -2,12 +2,16 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Node.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 
 void Camera::Reflect(Fields<Camera>& f) {
   f.Field("OrthographicSize", &Camera::OrthographicSize).Field("BackgroundColor", &Camera::BackgroundColor);
 }
+
+void Camera::OnEnable() { DrawList::Add(this, DrawKind::Camera); }
+void Camera::OnDisable() { DrawList::Remove(this); }
 
 namespace {
 struct Mat3 {

@@ -27,6 +27,8 @@ class Camera : public Component {
 
  public:
   static void Reflect(Fields<Camera>& f);
+  void OnEnable() override;
+  void OnDisable() override;
 
   float OrthographicSize = 8;  // the portrait rink is 16 units tall
   Color BackgroundColor{0.08f, 0.1f, 0.14f, 1};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 
@@ -17,6 +18,9 @@ void LineRenderer::Reflect(Fields<LineRenderer>& f) {
       .Field("SortingLayer", &LineRenderer::SortingLayer)
       .Field("OrderInLayer", &LineRenderer::OrderInLayer);
 }
+
+void LineRenderer::OnEnable() { DrawList::Add(this, DrawKind::Line); }
+void LineRenderer::OnDisable() { DrawList::Remove(this); }
 
 std::vector<Vec2> BuildLineStrip(const std::vector<Vec2>& input, float width, bool loop) {
   // Repeated points have no direction; drop them.

@@ -14,6 +14,8 @@ class LineRenderer : public Component {
 
  public:
   static void Reflect(Fields<LineRenderer>& f);
+  void OnEnable() override;
+  void OnDisable() override;
 
   std::vector<Vec2> Points;
   bool UseWorldSpace = true;  // false: points are in the node's local space

@@ -7,10 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Static.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -36,15 +38,6 @@ struct Bounds {
   }
   bool Overlaps(const Viewport& vp) const { return x1 > vp.x && y1 > vp.y && x0 < vp.x + vp.w && y0 < vp.y + vp.h; }
 };
-
-// Depth first, active nodes only, enabled components in order.
-template <class Fn>
-void Walk(const Node& node, Fn& fn) {
-  if (!node.IsAlive() || !node.ActiveSelf()) return;
-  for (auto& c : node.ComponentsRaw())
-    if (c->IsAlive() && c->Enabled()) fn(c.get());
-  for (auto& child : node.ChildrenRaw()) Walk(*child, fn);
-}
 
 }  // namespace
 
@@ -76,6 +69,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
 
 SdlRenderer::~SdlRenderer() {
   // Textures belong to the renderer: free them before it goes.
+  FreeLayer();
   sprites_.Clear();
   texts_.Clear();
   if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
@@ -140,17 +134,22 @@ void SdlRenderer::Draw(World& world) {
 
   Camera* camera = nullptr;
   items_.clear();
-  int index = 0;
-  auto collect = [&](Component* c) {
-    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-      items_.push_back({SortingLayerIndex(s->SortingLayer), s->OrderInLayer, index++, c, false});
-    } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
-      items_.push_back({SortingLayerIndex(l->SortingLayer), l->OrderInLayer, index++, c, true});
-    } else if (!camera) {
-      camera = dynamic_cast<Camera*>(c);
+  if (DrawList* list = DrawList::For(&world)) {
+    list->Refresh(world.Roots());
+    int cameraRank = 0;
+    for (const Drawable& d : list->Members()) {
+      if (d.kind == DrawKind::Sprite) {
+        auto* s = static_cast<SpriteRenderer*>(d.component);
+        items_.push_back({SortingLayerIndex(s->SortingLayer), s->OrderInLayer, d.rank, s, false, d.isStatic});
+      } else if (d.kind == DrawKind::Line) {
+        auto* l = static_cast<LineRenderer*>(d.component);
+        items_.push_back({SortingLayerIndex(l->SortingLayer), l->OrderInLayer, d.rank, l, true, d.isStatic});
+      } else if (!camera || d.rank < cameraRank) {
+        camera = static_cast<Camera*>(d.component);
+        cameraRank = d.rank;
+      }
     }
-  };
-  for (Node* root : world.Roots()) Walk(*root, collect);
+  }
 
   const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w),
                       static_cast<int>(vp.h)};
@@ -165,28 +164,21 @@ void SdlRenderer::Draw(World& world) {
     LogWarning("Sprites but no active Camera: the rink is not drawn");
   }
   const CameraView view = camera ? camera->ViewFor(vp) : CameraView{};
-  // The bottom sprite (the rink) usually hides most of the background: fill only what shows.
-  SpriteDraw first;
-  bool firstPlanned = false;
-  int coverTop = 0, coverBottom = 0;
   // Items from this one on are drawn over the canvases.
   size_t overFrom = items_.size();
   if (auto over = layerIndex_.find(overCanvases_); !overCanvases_.empty() && over != layerIndex_.end())
     overFrom = static_cast<size_t>(
         std::find_if(items_.begin(), items_.end(), [&](const Item& it) { return it.layer >= over->second; }) -
         items_.begin());
-  if (camera && overFrom > 0 && !items_[0].line)
-    firstPlanned = PlanSprite(*static_cast<SpriteRenderer*>(items_[0].component), view, vp, &first);
-  const SDL_Color bg = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  if (software_ && firstPlanned && CoveredRows(first, vp, &coverTop, &coverBottom)) {
-    const SDL_Rect open[2] = {{clip.x, clip.y, clip.w, coverTop - clip.y},
-                              {clip.x, coverBottom, clip.w, clip.y + clip.h - coverBottom}};
-    for (const SDL_Rect& r : open)
-      if (r.h > 0) SDL_RenderFillRect(renderer_, &r);
-  } else {
-    SDL_RenderFillRect(renderer_, &clip);
+  // The bottom run of static sprites, or at least the bottom sprite (which usually hides most of
+  // the background, so only what it leaves is filled).
+  size_t bottom = 0;
+  if (camera) {
+    while (bottom < overFrom && items_[bottom].isStatic && !items_[bottom].line) ++bottom;
+    if (bottom == 0 && overFrom > 0 && !items_[0].line) bottom = 1;
   }
+  const SDL_Color bg = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
+  DrawBottom(bottom, view, vp, bg);
   auto drawItems = [&](size_t from, size_t to) {
     for (size_t i = from; camera && i < to; ++i) {
       const Item& item = items_[i];
@@ -194,22 +186,124 @@ void SdlRenderer::Draw(World& world) {
         DrawLine(*static_cast<LineRenderer*>(item.component), view);
         continue;
       }
-      if (i == 0 && overFrom > 0) {  // planned above as the background
-        if (firstPlanned) DrawPlanned(first);
-        continue;
-      }
       SpriteDraw draw;
       if (PlanSprite(*static_cast<SpriteRenderer*>(item.component), view, vp, &draw)) DrawPlanned(draw);
     }
   };
-  drawItems(0, overFrom);
+  drawItems(bottom, overFrom);
   SDL_RenderSetClipRect(renderer_, nullptr);
   for (Canvas* canvas : CollectCanvases(world)) DrawCanvas(*canvas, canvasArea);
   SDL_RenderSetClipRect(renderer_, &clip);
-  drawItems(overFrom, items_.size());
+  drawItems(std::max(bottom, overFrom), items_.size());
   SDL_RenderSetClipRect(renderer_, nullptr);
   sprites_.EndFrame();
   texts_.EndFrame();
+}
+
+void SdlRenderer::FillBackground(const SpriteDraw* first, bool firstPlanned, const Viewport& vp) {
+  const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w),
+                      static_cast<int>(vp.h)};
+  int coverTop = 0, coverBottom = 0;
+  if (software_ && firstPlanned && CoveredRows(*first, vp, &coverTop, &coverBottom)) {
+    const SDL_Rect open[2] = {{clip.x, clip.y, clip.w, coverTop - clip.y},
+                              {clip.x, coverBottom, clip.w, clip.y + clip.h - coverBottom}};
+    for (const SDL_Rect& r : open)
+      if (r.h > 0) SDL_RenderFillRect(renderer_, &r);
+  } else {
+    SDL_RenderFillRect(renderer_, &clip);
+  }
+}
+
+void SdlRenderer::DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color bg) {
+  LayerKey key;
+  key.width = static_cast<int>(vp.w);
+  key.height = static_cast<int>(vp.h);
+  key.background = bg;
+  key.draws.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    SpriteDraw draw;
+    if (PlanSprite(*static_cast<SpriteRenderer*>(items_[i].component), view, vp, &draw))
+      key.draws.push_back(std::move(draw));
+  }
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  const bool layered = layerEnabled_ && count > 0 && items_[0].isStatic && SDL_RenderTargetSupported(renderer_);
+  if (layered && !(layer_ && SameKey(key, layerKey_)) && SameKey(key, recentKey_)) {
+    // The same two frames running: still, so worth composing. While the camera glides or shakes,
+    // or a static piece changes, every frame differs and they are drawn one by one instead.
+    int w = 0, h = 0;
+    if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &w, &h);
+    if (!layer_ || w != key.width || h != key.height) {
+      FreeLayer();
+      layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.width,
+                                 key.height);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (layer_ && SDL_SetRenderTarget(renderer_, layer_) == 0) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+      const SDL_Rect all{0, 0, key.width, key.height};
+      SDL_RenderFillRect(renderer_, &all);
+      for (const SpriteDraw& d : key.draws) DrawPlanned(d);
+      stats_.sprites -= static_cast<int>(key.draws.size());  // counted below, as copied
+      SDL_SetRenderTarget(renderer_, target);
+      ++layerBuilds_;
+      layerKey_ = key;
+    } else {
+      FreeLayer();
+    }
+    const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), key.width, key.height};
+    SDL_RenderSetClipRect(renderer_, &clip);
+  }
+  if (layered && layer_ && SameKey(key, layerKey_)) {
+    recentKey_ = layerKey_;
+    stats_.sprites += static_cast<int>(key.draws.size());
+    stats_.layered += static_cast<int>(key.draws.size());
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    const SDL_FRect dst{vp.x, vp.y, static_cast<float>(key.width), static_cast<float>(key.height)};
+    SDL_RenderCopyF(renderer_, layer_, nullptr, &dst);
+    return;
+  }
+  const bool firstPlanned = !key.draws.empty() && count > 0;
+  FillBackground(firstPlanned ? &key.draws.front() : nullptr, firstPlanned, vp);
+  for (const SpriteDraw& d : key.draws) DrawPlanned(d);
+  if (layered) recentKey_ = std::move(key);
+}
+
+bool SdlRenderer::SameDraw(const SpriteDraw& a, const SpriteDraw& b) {
+  auto same = [](SDL_Color x, SDL_Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+  if (a.tex.texture != b.tex.texture || a.tex.serial != b.tex.serial || !same(a.color, b.color) || a.quad != b.quad ||
+      a.flip != b.flip || a.angle != b.angle || a.dst.x != b.dst.x || a.dst.y != b.dst.y || a.dst.w != b.dst.w ||
+      a.dst.h != b.dst.h)
+    return false;
+  if (a.quad)
+    for (int i = 0; i < 4; ++i) {
+      const SDL_Vertex &p = a.corners[i], &q = b.corners[i];
+      if (p.position.x != q.position.x || p.position.y != q.position.y || !same(p.color, q.color) ||
+          p.tex_coord.x != q.tex_coord.x || p.tex_coord.y != q.tex_coord.y)
+        return false;
+    }
+  return true;
+}
+
+bool SdlRenderer::SameKey(const LayerKey& a, const LayerKey& b) {
+  if (a.width != b.width || a.height != b.height || a.background.r != b.background.r ||
+      a.background.g != b.background.g || a.background.b != b.background.b || a.draws.size() != b.draws.size())
+    return false;
+  for (size_t i = 0; i < a.draws.size(); ++i)
+    if (!SameDraw(a.draws[i], b.draws[i])) return false;
+  return true;
+}
+
+void SdlRenderer::FreeLayer() {
+  if (layer_) SDL_DestroyTexture(layer_);
+  layer_ = nullptr;
+  layerKey_ = {};
+}
+
+void SdlRenderer::SetStaticLayer(bool enabled) {
+  layerEnabled_ = enabled;
+  if (!enabled) FreeLayer();
 }
 
 namespace {
@@ -531,6 +625,7 @@ void RegisterRenderTypes() {
   RegisterType<Camera>();
   RegisterType<SpriteRenderer>();
   RegisterType<LineRenderer>();
+  RegisterType<Static>();
 }
 
 }  // namespace engine

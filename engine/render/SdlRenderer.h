@@ -28,6 +28,7 @@ struct CameraView;
 
 struct RenderStats {
   int sprites = 0, lines = 0, images = 0, texts = 0;
+  int layered = 0;  // sprites of those that came with the static layer's copy
 };
 
 class SdlRenderer : public WorldSystem {
@@ -61,6 +62,10 @@ class SdlRenderer : public WorldSystem {
   // Off: frames go by without drawing (fast-forwarding a scene before a screenshot).
   void SetDrawing(bool enabled) { drawing_ = enabled; }
   void SetPresent(bool present) { present_ = present; }
+  // Off: the static pictures are drawn one by one every frame, as while the camera moves.
+  void SetStaticLayer(bool enabled);
+  // Times the static layer was composed.
+  int LayerBuilds() const { return layerBuilds_; }
 
   // Size of the current target, and the canvases' 9:16 area in it.
   void OutputSize(int* width, int* height) const;
@@ -76,6 +81,7 @@ class SdlRenderer : public WorldSystem {
     int layer, order, index;
     Component* component;
     bool line;
+    bool isStatic;
   };
   // How one sprite goes on screen this frame: a straight copy, or a textured quad.
   struct SpriteDraw {
@@ -87,6 +93,19 @@ class SdlRenderer : public WorldSystem {
     double angle = 0;  // clockwise degrees about the centre of dst
     SDL_Vertex corners[4]{};
   };
+  // The static pictures as drawn: same key, same pixels.
+  struct LayerKey {
+    int width = 0, height = 0;
+    SDL_Color background{};
+    std::vector<SpriteDraw> draws;
+  };
+  static bool SameDraw(const SpriteDraw& a, const SpriteDraw& b);
+  static bool SameKey(const LayerKey& a, const LayerKey& b);
+  // Draws the bottom `count` items (all static sprites) and what shows of the background: from
+  // the layer when it holds them as they are now, else one by one.
+  void DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color background);
+  void FillBackground(const SpriteDraw* first, bool firstPlanned, const Viewport& vp);
+  void FreeLayer();
   bool PlanSprite(SpriteRenderer& sprite, const CameraView& view, const Viewport& vp, SpriteDraw* out);
   void DrawPlanned(const SpriteDraw& draw);
   void Copy(const SpriteTexture& tex, const SDL_FRect& dst, SDL_Color color, int flip);
@@ -109,6 +128,11 @@ class SdlRenderer : public WorldSystem {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   RenderStats stats_;
+  SDL_Texture* layer_ = nullptr;
+  LayerKey layerKey_;    // what the layer holds
+  LayerKey recentKey_;   // the static pictures of the last frame that did not use the layer
+  int layerBuilds_ = 0;
+  bool layerEnabled_ = true;
   bool toldNoCamera_ = false;
   bool software_ = false;  // SDL's own rasteriser: slow at triangles, so turned sprites are pre-drawn
   bool drawing_ = true;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cctype>
 #include <cstdlib>
@@ -228,6 +229,11 @@ SDL_Surface* TurnSurface(const SDL_Surface* src, Vec2 right, Vec2 down) {
   return out;
 }
 
+uint64_t NextTextureSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
 bool SpriteTexture::Opaque() const {
   return bands && bands->size() == 1 && bands->front().left == 0 && bands->front().right == width &&
          bands->front().bottom == height && height > 0;
@@ -403,6 +409,7 @@ void SpriteCache::MakeTexture(SDL_Surface* argb, SpriteTexture* t) {
   t->height = argb->h;
   t->bands = std::make_shared<const std::vector<OpaqueBand>>(FindOpaqueBands(argb));
   t->texture = SDL_CreateTextureFromSurface(renderer_, argb);
+  t->serial = NextTextureSerial();
   if (t->texture) {
     SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
@@ -567,6 +574,7 @@ SpriteTexture SpriteCache::Variant(Entry& e, SDL_Color tint, const Texture2D* sw
   if (key.tint != 0xFFFFFFFFu && tint.a != 255) t.bands.reset();
   else if (palette && palette->translucent) t.bands = std::make_shared<const std::vector<OpaqueBand>>(FindOpaqueBands(copy));
   t.texture = SDL_CreateTextureFromSurface(renderer_, copy);
+  t.serial = NextTextureSerial();
   SDL_FreeSurface(copy);
   if (!t.texture) return e.tex;
   SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
@@ -762,21 +770,63 @@ SpriteTexture SpriteCache::GetRuntime(const Sprite& sprite, SDL_Color tint, cons
   return Variant(e, tint, swap);
 }
 
-void SpriteCache::EndFrame(int maxIdleFrames) {
-  ++frame_;
-  if (frame_ % 60 != 0) return;
+namespace {
+size_t SurfaceBytes(const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * s->h : 0; }
+size_t TextureBytes(const SpriteTexture& t) { return t.texture ? static_cast<size_t>(t.width) * t.height * 4 : 0; }
+}  // namespace
+
+size_t SpriteCache::EntryBytes(const Entry& e) {
+  size_t bytes = TextureBytes(e.tex) + SurfaceBytes(e.pixels);
+  for (const auto& [key, tex] : e.variants) bytes += TextureBytes(tex);
+  return bytes;
+}
+
+size_t SpriteCache::Bytes() const {
+  size_t bytes = 0;
+  for (const auto& [key, e] : textures_) bytes += EntryBytes(e);
+  for (const auto& [key, e] : turned_) bytes += EntryBytes(e);
+  for (const auto& [key, e] : runtime_) bytes += EntryBytes(e);
+  for (const auto& [key, u] : uprights_) bytes += SurfaceBytes(u.pixels);
+  return bytes;
+}
+
+void SpriteCache::EndFrame() {
+  const long long now = frame_++;
+  const size_t total = Bytes();
+  if (total <= budget_) return;
+  // The frames pictures were last drawn in, oldest first, with their bytes: everything last
+  // drawn up to the cut-off frame goes, the cut-off being the newest that brings the total under.
+  std::vector<std::pair<long long, size_t>> ages;
+  auto note = [&](const auto& map) {
+    for (const auto& [key, e] : map)
+      if (e.lastUsed < now) ages.emplace_back(e.lastUsed, EntryBytes(e));
+  };
+  for (const auto& [key, e] : textures_)
+    if (std::get<1>(key) != 0 && e.lastUsed < now) ages.emplace_back(e.lastUsed, EntryBytes(e));
+  note(turned_);
+  note(runtime_);
+  for (const auto& [key, u] : uprights_)
+    if (u.lastUsed < now) ages.emplace_back(u.lastUsed, SurfaceBytes(u.pixels));
+  std::sort(ages.begin(), ages.end());
+  size_t left = total;
+  long long cut = -1;
+  for (const auto& [used, bytes] : ages) {
+    if (left <= budget_ && used != cut) break;
+    left -= bytes;
+    cut = used;
+  }
+  if (cut < 0) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
-    bool png = std::get<1>(it->first) == 0;
-    if (!png && frame_ - it->second.lastUsed > maxIdleFrames) {
+    if (std::get<1>(it->first) != 0 && it->second.lastUsed <= cut) {
       Release(it->second);
       it = textures_.erase(it);
     } else {
       ++it;
     }
   }
-  auto dropIdle = [&](auto& map) {
+  auto drop = [&](auto& map) {
     for (auto it = map.begin(); it != map.end();) {
-      if (frame_ - it->second.lastUsed > maxIdleFrames) {
+      if (it->second.lastUsed <= cut) {
         Release(it->second);
         it = map.erase(it);
       } else {
@@ -784,10 +834,10 @@ void SpriteCache::EndFrame(int maxIdleFrames) {
       }
     }
   };
-  dropIdle(turned_);
-  dropIdle(runtime_);
+  drop(turned_);
+  drop(runtime_);
   for (auto it = uprights_.begin(); it != uprights_.end();) {
-    if (frame_ - it->second.lastUsed > maxIdleFrames) {
+    if (it->second.lastUsed <= cut) {
       if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
       it = uprights_.erase(it);
     } else {
@@ -795,7 +845,7 @@ void SpriteCache::EndFrame(int maxIdleFrames) {
     }
   }
   for (auto it = palettes_.begin(); it != palettes_.end();)
-    it = frame_ - it->second.lastUsed > maxIdleFrames ? palettes_.erase(it) : std::next(it);
+    it = it->second.lastUsed <= cut ? palettes_.erase(it) : std::next(it);
 }
 
 }  // namespace engine

@@ -39,6 +39,9 @@ struct OpaqueBand {
 struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
+  // Never the same for two textures made, so a drawing can tell a picture made again (at the same
+  // address, maybe) from the one it drew before.
+  uint64_t serial = 0;
   // The picture's rows from top to bottom in bands, each with the columns that are fully opaque
   // all down the band: those may be copied without blending (most of the rink, whose corners
   // alone are round; a whole board). None: blend it all.
@@ -46,6 +49,9 @@ struct SpriteTexture {
   bool Opaque() const;
   long OpaqueArea() const;
 };
+
+// A fresh SpriteTexture::serial.
+uint64_t NextTextureSerial();
 
 // Bands of a 32-bit ARGB surface; rows with only narrow opaque runs are bands with none.
 std::vector<OpaqueBand> FindOpaqueBands(const SDL_Surface* argb);
@@ -115,9 +121,14 @@ class SpriteCache {
   // The table as drawing applies it; nullptr for none or one with no entry set.
   const SwapPalette* Palette(const Texture2D* swap);
 
-  // Frees textures not drawn for `maxIdleFrames` frames; call once per frame.
-  void EndFrame(int maxIdleFrames = 600);
+  // Call once per frame: while the cache holds more than its budget, the pictures drawn longest
+  // ago go (never one drawn this frame, nor a PNG's own pixels, which are read once).
+  void EndFrame();
   void Clear();
+  // Bytes of pixels held: textures, their recoloured copies and the pixels kept to make them.
+  size_t Bytes() const;
+  void SetByteBudget(size_t bytes) { budget_ = bytes; }
+  static constexpr size_t kDefaultBudget = 24u << 20;
 
   int Rasterisations() const { return rasterisations_; }
   size_t TextureCount() const { return textures_.size() + turned_.size() + runtime_.size(); }
@@ -173,6 +184,7 @@ class SpriteCache {
   // applied to their SVG.
   bool NeedsPixels(const Entry& entry, const Texture2D* swap);
   static void Release(Entry& entry);
+  static size_t EntryBytes(const Entry& entry);
   Source& Find(const std::string& name);
 
   SDL_Renderer* renderer_;
@@ -193,6 +205,7 @@ class SpriteCache {
   int rasterisations_ = 0;
   int variantsMade_ = 0;
   int turnsMade_ = 0;
+  size_t budget_ = kDefaultBudget;
   bool bakeTints_ = false;
 };
 

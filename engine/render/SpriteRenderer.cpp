@@ -3,6 +3,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 
@@ -17,6 +18,9 @@ void SpriteRenderer::Reflect(Fields<SpriteRenderer>& f) {
       .Field("FlipY", &SpriteRenderer::FlipY)
       .Field("Size", &SpriteRenderer::Size);
 }
+
+void SpriteRenderer::OnEnable() { DrawList::Add(this, DrawKind::Sprite); }
+void SpriteRenderer::OnDisable() { DrawList::Remove(this); }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<engine::Sprite> sprite) {
   runtimeSprite_ = std::move(sprite);

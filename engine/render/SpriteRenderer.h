@@ -17,6 +17,8 @@ class SpriteRenderer : public Component {
 
  public:
   static void Reflect(Fields<SpriteRenderer>& f);
+  void OnEnable() override;
+  void OnDisable() override;
 
   std::string Sprite;
   engine::Color Color;                     // multiplies the picture

@@ -19,6 +19,7 @@ void TextCache::Clear() {
   for (auto& [key, entry] : textures_)
     if (entry.tex.texture) SDL_DestroyTexture(entry.tex.texture);
   textures_.clear();
+  bytes_ = 0;
 }
 
 std::filesystem::path TextCache::FontPath(const std::string& family) const {
@@ -81,14 +82,27 @@ TextTexture TextCache::Get(const std::string& text, const std::string& family, i
     }
   }
   textures_[key] = {tex, frame_};
+  bytes_ += static_cast<size_t>(tex.width) * tex.height * 4;
   return tex;
 }
 
-void TextCache::EndFrame(int maxIdleFrames) {
-  ++frame_;
-  if (frame_ % 30 != 0) return;
+void TextCache::EndFrame() {
+  const long long now = frame_++;
+  if (bytes_ <= budget_) return;
+  std::vector<std::pair<long long, size_t>> ages;
+  for (const auto& [key, e] : textures_)
+    if (e.lastUsed < now) ages.emplace_back(e.lastUsed, static_cast<size_t>(e.tex.width) * e.tex.height * 4);
+  std::sort(ages.begin(), ages.end());
+  size_t left = bytes_;
+  long long cut = -1;
+  for (const auto& [used, bytes] : ages) {
+    if (left <= budget_ && used != cut) break;
+    left -= bytes;
+    cut = used;
+  }
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > maxIdleFrames) {
+    if (it->second.lastUsed <= cut) {
+      bytes_ -= static_cast<size_t>(it->second.tex.width) * it->second.tex.height * 4;
       if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
       it = textures_.erase(it);
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 // Fonts by (family, pixel size) and rendered text as textures, keyed by everything that changes
-// the pixels: text, font, size, colour, wrap width and alignment. Text not drawn for a while is
-// dropped, so a running clock does not pile up textures.
+// the pixels: text, font, size, colour, wrap width and alignment. Held up to a byte budget, the
+// text drawn longest ago going first, so a running clock does not pile up textures.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -34,9 +34,13 @@ class TextCache {
   TextTexture Get(const std::string& text, const std::string& family, int pixelSize, SDL_Color color,
                   int wrapWidth, TextJustify justify);
 
-  void EndFrame(int maxIdleFrames = 120);
+  // Call once per frame: drops the text drawn longest ago (never this frame's) while over budget.
+  void EndFrame();
   void Clear();
   size_t TextureCount() const { return textures_.size(); }
+  size_t Bytes() const { return bytes_; }
+  void SetByteBudget(size_t bytes) { budget_ = bytes; }
+  static constexpr size_t kDefaultBudget = 4u << 20;
   int Renders() const { return renders_; }
 
  private:
@@ -52,6 +56,8 @@ class TextCache {
   std::unordered_map<std::string, Entry> textures_;
   std::vector<std::string> missing_;
   long long frame_ = 0;
+  size_t bytes_ = 0;
+  size_t budget_ = kDefaultBudget;
   int renders_ = 0;
 };
 

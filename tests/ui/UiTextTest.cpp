@@ -117,9 +117,17 @@ TEST_F(UiTextTest, TextTexturesAreReusedAndDroppedWhenNoLongerShown) {
   Draw("0:59");
   Draw("0:59");
   EXPECT_EQ(renderer->Texts().Renders(), 1);
+  constexpr size_t kBudget = 64 << 10;
+  renderer->Texts().SetByteBudget(kBudget);
   for (int i = 0; i < 300; ++i) Draw("Frame " + std::to_string(i));
-  // A changing label does not keep every text it ever showed.
-  EXPECT_LT(renderer->Texts().TextureCount(), 200u);
+  // A changing label keeps no more than the budget of the texts it showed, the latest among them.
+  EXPECT_LE(renderer->Texts().Bytes(), kBudget);
+  EXPECT_GT(renderer->Texts().TextureCount(), 1u);
+  const int renders = renderer->Texts().Renders();
+  Draw("Frame 299");
+  EXPECT_EQ(renderer->Texts().Renders(), renders);
+  Draw("0:59");
+  EXPECT_EQ(renderer->Texts().Renders(), renders + 1);
 }
 
 TEST_F(UiTextTest, ImagesFillTheirRectangleInTheirColour) {
