@@ -36,6 +36,7 @@ void DrawList::Add(Component* c, DrawKind kind) {
   if (!list) list = std::make_unique<DrawList>();
   Drawable d;
   d.component = c;
+  d.alive = Ref<Component>(c);
   d.kind = kind;
   list->members_.push_back(std::move(d));
   list->reorder_ = true;
@@ -47,7 +48,7 @@ void DrawList::Remove(Component* c) {
   auto it = Lists().find(world);
   if (it == Lists().end()) return;
   auto& members = it->second->members_;
-  auto m = std::find_if(members.begin(), members.end(), [c](const Drawable& d) { return d.component == c; });
+  auto m = std::find_if(members.begin(), members.end(), [c](const Drawable& d) { return d.alive.Get() == c; });
   if (m == members.end()) return;
   if (m != members.end() - 1) *m = std::move(members.back());
   members.pop_back();
@@ -113,6 +114,7 @@ void DrawList::Place(Drawable& d, const std::vector<Node*>& roots) {
 void DrawList::Refresh(const std::vector<Node*>& roots) {
   const bool restatic = restatic_;
   restatic_ = false;
+  if (std::erase_if(members_, [](const Drawable& d) { return !d.alive; }) > 0) reorder_ = true;
   for (Drawable& d : members_)
     if (restatic || !StillPlaced(d, roots)) {
       Place(d, roots);

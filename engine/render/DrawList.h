@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Object.h"
+
 namespace engine {
 
 class Component;
@@ -16,6 +18,9 @@ enum class DrawKind : uint8_t { Sprite, Line, Camera };
 
 struct Drawable {
   Component* component = nullptr;
+  // Empty once the component is destroyed: one switched on while its tree was being destroyed
+  // never hears OnDisable, and is dropped by this instead.
+  Ref<Component> alive;
   DrawKind kind = DrawKind::Sprite;
   bool isStatic = false;  // on or under a node with an enabled Static
   int rank = 0;           // hierarchy order among the members: depth first, components before children

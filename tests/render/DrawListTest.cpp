@@ -31,6 +31,15 @@ void Walk(const Node& node, std::vector<Component*>& out) {
   for (auto& child : node.ChildrenRaw()) Walk(*child, out);
 }
 
+// Switches a sprite on as it is switched off itself: in a tree being destroyed, that sprite is
+// enabled after its own OnDisable had its turn, and never hears one.
+class EnablesOnDisable : public Component {
+  RR_OBJECT(EnablesOnDisable, Component)
+ public:
+  SpriteRenderer* target = nullptr;
+  void OnDisable() override { target->SetEnabled(true); }
+};
+
 class DrawListTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -136,6 +145,15 @@ TEST_F(DrawListTest, TheListFollowsEnableDisableReparentAndDestroyInTreeOrder) {
          world.Destroy(s);
        }},
       {"a node destroyed", [&] { world.Destroy(rink->Find("Ice/Play/A")); }},
+      {"a sprite switched on while its tree is destroyed",
+       [&] {
+         Node* tree = world.CreateNode("Doomed", rink);
+         auto* late = Sprite(tree, "Late", {0, 0}, {1, 1, 1, 1}, "Block", {1, 1}, 0)->GetComponent<SpriteRenderer>();
+         late->SetEnabled(false);
+         world.CreateNode("Switch", tree)->AddComponent<EnablesOnDisable>()->target = late;
+         world.Frame(0.02f);
+         world.Destroy(tree);
+       }},
       {"a sprite added at run time", [&] { Sprite(rink->Find("Circle"), "New", {0, 0}, {1, 1, 1, 1}, "Block", {1, 1}, 0); }},
       {"a camera ahead of the first", [&] {
          Node* second = world.CreateNode("Second Camera", rink);
