@@ -46,6 +46,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assetRoot
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   sprites_.SetBakeTints(software_);
+  SDL_AddEventWatch(&SdlRenderer::OnTargetsLost, this);
+}
+
+int SdlRenderer::OnTargetsLost(void* renderer, SDL_Event* event) {
+  if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+    static_cast<SdlRenderer*>(renderer)->layerLost_ = true;
+  return 0;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height, std::filesystem::path assetRoot) {
@@ -68,6 +75,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
 }
 
 SdlRenderer::~SdlRenderer() {
+  SDL_DelEventWatch(&SdlRenderer::OnTargetsLost, this);
   // Textures belong to the renderer: free them before it goes.
   FreeLayer();
   sprites_.Clear();
@@ -215,6 +223,7 @@ void SdlRenderer::FillBackground(const SpriteDraw* first, bool firstPlanned, con
 }
 
 void SdlRenderer::DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color bg) {
+  if (layerLost_.exchange(false)) FreeLayer();
   LayerKey key;
   key.width = static_cast<int>(vp.w);
   key.height = static_cast<int>(vp.h);

@@ -6,6 +6,7 @@
 // offscreen targets and reads the pixels back (screenshots, tests).
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -106,6 +107,8 @@ class SdlRenderer : public WorldSystem {
   void DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color background);
   void FillBackground(const SpriteDraw* first, bool firstPlanned, const Viewport& vp);
   void FreeLayer();
+  // A GPU may lose what render targets held (a phone's app sent to the background, a device reset).
+  static int OnTargetsLost(void* renderer, SDL_Event* event);
   bool PlanSprite(SpriteRenderer& sprite, const CameraView& view, const Viewport& vp, SpriteDraw* out);
   void DrawPlanned(const SpriteDraw& draw);
   void Copy(const SpriteTexture& tex, const SDL_FRect& dst, SDL_Color color, int flip);
@@ -133,6 +136,7 @@ class SdlRenderer : public WorldSystem {
   LayerKey recentKey_;   // the static pictures of the last frame that did not use the layer
   int layerBuilds_ = 0;
   bool layerEnabled_ = true;
+  std::atomic<bool> layerLost_{false};  // set from whichever thread SDL posts the event on
   bool toldNoCamera_ = false;
   bool software_ = false;  // SDL's own rasteriser: slow at triangles, so turned sprites are pre-drawn
   bool drawing_ = true;
