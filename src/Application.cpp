@@ -12,6 +12,7 @@
 #include "flow/ScreenDialog.h"
 #include "flow/GameManager.h"
 #include "localization/Localization.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/ExecutablePath.h"
@@ -21,21 +22,28 @@
 namespace rr {
 
 std::filesystem::path Application::DefaultAssetDir() {
+#ifdef __ANDROID__
+  // SDL opens a relative name inside the app package's assets, where the build put the pack.
+  return "ricochet-rink.pack";
+#else
   if (const char* env = std::getenv("RR_ASSET_DIR"); env && *env) return env;
-  // An installed game keeps its content beside the program (<prefix>/bin and <prefix>/share);
-  // a build tree has none there and uses the sources' assets.
+  // An installed game keeps its content packed beside the program (<prefix>/bin and
+  // <prefix>/share); a build tree has none there and uses the sources' assets.
   if (auto exe = engine::ExecutableDir(); !exe.empty()) {
-    auto installed = exe / ".." / "share" / "ricochet-rink" / "assets";
+    auto installed = exe / ".." / "share" / "ricochet-rink" / "ricochet-rink.pack";
     std::error_code ec;
-    if (std::filesystem::is_directory(installed, ec)) return std::filesystem::weakly_canonical(installed, ec);
+    if (std::filesystem::is_regular_file(installed, ec)) return std::filesystem::weakly_canonical(installed, ec);
   }
   return RR_ASSET_DIR;
+#endif
 }
 
 Application::Application(const ApplicationOptions& options) {
   RegisterGameTypes();
   resources_ = std::make_unique<engine::Resources>(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir);
   engine::Log("Content: " + resources_->Root().string());
+  if (std::string fault = resources_->Source().Fault(); !fault.empty())
+    throw engine::ContentError(resources_->Root().string(), "", fault);
   store_ = engine::SqliteKeyValueStore::Open(SaveFile(options.dataDir));
   engine::SetActiveStore(store_.get());
   RemoteConfig::Reset();

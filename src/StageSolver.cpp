@@ -703,6 +703,11 @@ bool WriteDemo(std::ostream& out, const StageReport& report, const SolverOptions
   }
   if (!everywhere.empty()) series = {SafestAim(everywhere, GridStep(report.sectorSize, options.coarse))};
   RegisterStageTypes();
+  if (std::error_code ec; !std::filesystem::is_directory(options.assetDir.empty() ? Application::DefaultAssetDir()
+                                                                                 : options.assetDir, ec)) {
+    out << report.name << ": demos are written into a content folder, not a pack; no demo written\n";
+    return false;
+  }
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / ("rr-solver-demo-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dataDir);

@@ -215,8 +215,8 @@ bool Parse(int argc, char** argv, Arguments& args) {
     if (args.out.empty()) return BadArgument("screenshot needs --out FILE.png");
     if (!CheckOut(args.out)) return false;
   }
-  if (!args.assetRoot.empty() && !std::filesystem::is_directory(args.assetRoot))
-    return BadArgument("verify-stages " + args.assetRoot + ": no such content folder");
+  if (!args.assetRoot.empty() && !std::filesystem::exists(args.assetRoot))
+    return BadArgument("verify-stages " + args.assetRoot + ": no such content folder or pack");
   if (args.command == "store-results" && args.dataDir.empty()) return BadArgument("store-results needs --data-dir DIR");
   if (!args.dataDir.empty() && !CheckDataDir(args.dataDir)) return false;
   return true;
@@ -312,7 +312,7 @@ int RunWindowed(const Arguments& args) {
   engine::AppOptions options;
   options.assetRoot = app.Resources().Root();
   options.version = RR_VERSION;
-  options.icon = app.Resources().Root() / "Icons" / "ricochet-rink-64.png";
+  options.icon = "Icons/ricochet-rink-64.png";
   options.windowStateFile = DataDir(args) / "window.txt";
   if (!sdl.Init(options)) {
     std::fprintf(stderr, "ricochet-rink: could not open a window (see the log above)\n");

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and starts the installed game headless from there,
-# with the source tree's content out of reach (the program must use the installed copy).
+# with the source tree's content out of reach (the program must use the installed pack).
 set -euo pipefail
 build=$1 prefix=$2
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" > /dev/null
-for f in bin/ricochet-rink share/ricochet-rink/assets/Scenes/00-Start.json \
+for f in bin/ricochet-rink share/ricochet-rink/ricochet-rink.pack \
          share/applications/io.github.ricochetrink.RicochetRink.desktop \
          share/metainfo/io.github.ricochetrink.RicochetRink.metainfo.xml \
          share/icons/hicolor/scalable/apps/io.github.ricochetrink.RicochetRink.svg \
@@ -18,6 +18,6 @@ cd /
 out=$(env -u RR_ASSET_DIR "$prefix/bin/ricochet-rink" --headless --seconds 1 --data-dir "$prefix/data" 2>&1) || {
   echo "$out"; echo "the installed game failed"; exit 1; }
 echo "$out" | grep -q "Main menu reached" || { echo "$out"; echo "the installed game did not reach the main menu"; exit 1; }
-echo "$out" | grep -q "Content: $prefix/share/ricochet-rink/assets" || {
+echo "$out" | grep -q "Content: $prefix/share/ricochet-rink/ricochet-rink.pack" || {
   echo "$out"; echo "the installed game did not use the installed content"; exit 1; }
 echo "installed game started from $prefix"

@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/AssetSource.h"
+
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -27,10 +30,14 @@ std::vector<unsigned char> ReadAll(const std::filesystem::path& file) {
 std::optional<double> WavLength(const std::filesystem::path& file) {
   SDL_RWops* in = SDL_RWFromFile(file.string().c_str(), "rb");
   if (!in) return std::nullopt;
-  struct Closer {
-    SDL_RWops* rw;
-    ~Closer() { SDL_RWclose(rw); }
-  } closer{in};
+  auto length = WavLength(in);
+  SDL_RWclose(in);
+  return length;
+}
+
+std::optional<double> WavLength(SDL_RWops* in) {
+  if (!in) return std::nullopt;
+  const Sint64 start = SDL_RWtell(in);
   auto read = [in](unsigned char* to, size_t n) { return SDL_RWread(in, to, 1, n) == n; };
   unsigned char riff[12];
   if (!read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
@@ -60,7 +67,7 @@ std::optional<double> WavLength(const std::filesystem::path& file) {
   SDL_AudioSpec spec;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) return std::nullopt;
+  if (SDL_RWseek(in, start, RW_SEEK_SET) < 0 || !SDL_LoadWAV_RW(in, 0, &spec, &buffer, &length)) return std::nullopt;
   SDL_FreeWAV(buffer);
   const int frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
   if (frame <= 0 || spec.freq <= 0) return std::nullopt;
@@ -69,6 +76,12 @@ std::optional<double> WavLength(const std::filesystem::path& file) {
 
 std::optional<OggVorbisInfo> ReadOggVorbisInfo(const std::filesystem::path& file) {
   const std::vector<unsigned char> b = ReadAll(file);
+  return ReadOggVorbisInfo(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+std::optional<OggVorbisInfo> ReadOggVorbisInfo(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::vector<unsigned char> b(data, data + bytes.size());
   // Page header: "OggS", version, flags, granule (8), serial, sequence, CRC, segment count,
   // then the segment table. The first page carries the Vorbis identification packet.
   constexpr size_t kPageHeader = 27;
@@ -105,6 +118,25 @@ std::filesystem::path ClipFile(const std::filesystem::path& root, const std::str
   std::error_code ec;
   if (std::filesystem::is_regular_file(ogg, ec)) return ogg;
   return root / "Sounds" / (name + ".wav");
+}
+
+std::string ClipAsset(const AssetSource& source, const std::string& name) {
+  const std::string ogg = "Sounds/" + name + ".ogg";
+  return source.Exists(ogg) ? ogg : "Sounds/" + name + ".wav";
+}
+
+std::optional<double> ClipLength(const AssetSource& source, const std::string& file) {
+  auto bytes = source.Read(file);
+  if (!bytes) return std::nullopt;
+  if (file.ends_with(".ogg")) {
+    const auto info = ReadOggVorbisInfo(*bytes);
+    if (!info) return std::nullopt;
+    return info->seconds;
+  }
+  SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  auto length = WavLength(in);
+  if (in) SDL_RWclose(in);
+  return length;
 }
 
 std::optional<double> ClipLength(const std::filesystem::path& file) {

@@ -9,6 +9,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+
+struct SDL_RWops;
+
+namespace engine {
+class AssetSource;
+}
 
 namespace engine {
 
@@ -45,7 +52,9 @@ class AudioBackend {
   virtual double Position(VoiceId voice) const = 0;
 };
 
-// Length of a WAV file from its header; nullopt when the file is missing or not a WAV.
+// Length of a WAV from its header; nullopt when the file is missing or not a WAV. The stream is
+// read from where it stands and left open.
+std::optional<double> WavLength(SDL_RWops* in);
 std::optional<double> WavLength(const std::filesystem::path& file);
 
 // What the pages of an Ogg Vorbis file say without decoding it: its rate, channels and length
@@ -56,11 +65,15 @@ struct OggVorbisInfo {
   double seconds = 0;
 };
 std::optional<OggVorbisInfo> ReadOggVorbisInfo(const std::filesystem::path& file);
+std::optional<OggVorbisInfo> ReadOggVorbisInfo(std::string_view bytes);
 
 // The file of clip `name` under <root>/Sounds: the .ogg if there is one, else the .wav (which
 // need not exist).
 std::filesystem::path ClipFile(const std::filesystem::path& root, const std::string& name);
 // A clip file's length in seconds, WAV or Ogg Vorbis.
 std::optional<double> ClipLength(const std::filesystem::path& file);
+// The same two for content read through an asset source (a folder or a pack), as the backends do.
+std::string ClipAsset(const AssetSource& source, const std::string& name);
+std::optional<double> ClipLength(const AssetSource& source, const std::string& file);
 
 }  // namespace engine

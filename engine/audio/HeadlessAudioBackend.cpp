@@ -1,6 +1,10 @@
 #include "engine/audio/HeadlessAudioBackend.h"
 
+#include <SDL2/SDL.h>
+
 #include <cmath>
+
+#include "engine/core/AssetSource.h"
 
 namespace engine {
 
@@ -20,7 +24,10 @@ void HeadlessAudioBackend::AddClip(const std::string& name, double seconds) { cl
 std::optional<double> HeadlessAudioBackend::LoadClip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   std::optional<double> length;
-  if (!root_.empty()) length = ClipLength(ClipFile(root_, name));
+  if (!root_.empty()) {
+    const auto source = AssetSource::At(root_);
+    length = ClipLength(*source, ClipAsset(*source, name));
+  }
   return clips_[name] = length;
 }
 

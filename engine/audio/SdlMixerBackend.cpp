@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/core/AssetSource.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -70,10 +71,13 @@ std::optional<double> SdlMixerBackend::LoadClip(const std::string& name) {
     return it->second.length;
   }
   Clip& clip = clips_[name];
-  const auto path = ClipFile(root_, name);
-  clip.chunk = Mix_LoadWAV(path.string().c_str());
+  const auto source = AssetSource::At(root_);
+  const std::string file = ClipAsset(*source, name);
+  SDL_RWops* sound = source->OpenRW(file);
+  const bool found = sound != nullptr;
+  clip.chunk = found ? Mix_LoadWAV_RW(sound, 1) : nullptr;
   if (!clip.chunk) {
-    LogWarning("No sound '" + name + "': " + Mix_GetError());
+    LogWarning("No sound '" + name + "': " + (found ? std::string(Mix_GetError()) : file + " not in " + root_.string()));
     return std::nullopt;
   }
   int freq = 0, channels = 0;

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Clone.h"
 #include "engine/core/FieldCodec.h"
@@ -121,13 +119,7 @@ void RefuseIfNotAFile(const std::filesystem::path& path, const std::string& disp
                      std::filesystem::is_directory(status) ? "is a folder, not a file" : "is not a regular file");
 }
 
-Json ParseJsonFile(const std::string& absolutePath, const std::string& displayName) {
-  RefuseIfNotAFile(absolutePath, displayName);
-  std::ifstream in(absolutePath, std::ios::binary);
-  if (!in) throw ContentError(displayName, "", "cannot open the file");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = buffer.str();
+Json ParseJsonText(const std::string& text, const std::string& displayName) {
   auto place = [&](size_t byte) {
     size_t line = 1, column = 1;
     for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {

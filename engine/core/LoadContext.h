@@ -69,7 +69,7 @@ class LoadContext {
 // A path that is there but is a folder or a device is named as such.
 void RefuseIfNotAFile(const std::filesystem::path& path, const std::string& displayName);
 // Reading content JSON.
-nlohmann::json ParseJsonFile(const std::string& absolutePath, const std::string& displayName);
+nlohmann::json ParseJsonText(const std::string& text, const std::string& displayName);
 // Builds a detached tree from a node description.
 std::unique_ptr<Node> ReadNode(const nlohmann::json& j, const std::string& pointer, LoadContext& ctx);
 // Sets the fields named in `fields` on an object through its type's field table.

@@ -1,8 +1,6 @@
 #include "engine/core/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/LoadContext.h"
 
@@ -10,21 +8,16 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-Resources::Resources(fs::path root) : root_(std::move(root)) {}
+Resources::Resources(fs::path root) : root_(std::move(root)), source_(AssetSource::At(root_)) {}
 Resources::~Resources() = default;
 
-bool Resources::Exists(const std::string& relative) const {
-  std::error_code ec;
-  return fs::exists(root_ / relative, ec);
-}
+bool Resources::Exists(const std::string& relative) const { return source_->Exists(relative); }
 
 Object* Resources::LoadAsset(const std::string& path) {
   if (auto it = assets_.find(path); it != assets_.end()) return it->second.get();
   const std::string relative = path + ".json";
-  const fs::path file = root_ / relative;
-  std::error_code ec;
-  RefuseIfNotAFile(file, relative);
-  if (!fs::is_regular_file(file, ec)) return nullptr;
+  std::optional<std::string> text = source_->Read(relative);
+  if (!text) return nullptr;
   if (loading_.count(path)) throw ContentError(relative, "", "refers to itself through its references");
   if (loading_.size() >= static_cast<size_t>(kMaxTemplateNesting))
     throw ContentError(relative, "", "templates nested deeper than " + std::to_string(kMaxTemplateNesting) + " levels");
@@ -35,7 +28,7 @@ Object* Resources::LoadAsset(const std::string& path) {
     ~Done() { s.erase(p); }
   } done{loading_, path};
 
-  Json j = ParseJsonFile(file.string(), relative);
+  Json j = ParseJsonText(*text, relative);
   LoadContext ctx(this, relative);
   std::unique_ptr<Object> asset;
   if (j.is_object() && j.contains("type")) {
@@ -58,10 +51,8 @@ Object* Resources::LoadAsset(const std::string& path) {
 }
 
 std::optional<std::string> Resources::ScenePath(int index) const {
-  std::error_code ec;
-  for (auto& entry : fs::directory_iterator(root_ / "Scenes", ec)) {
-    std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".json") continue;
+  for (const std::string& name : source_->List("Scenes")) {
+    if (!name.ends_with(".json")) continue;
     size_t dash = name.find('-');
     if (dash == 0 || dash == std::string::npos) continue;
     std::string number = name.substr(0, dash);
@@ -76,7 +67,9 @@ std::vector<std::unique_ptr<Node>> Resources::LoadScene(int index) {
   if (cached == scenes_.end()) {
     auto relative = ScenePath(index);
     if (!relative) throw ContentError("Scenes", "", "no scene file for list position " + std::to_string(index));
-    auto parsed = std::make_shared<const Json>(ParseJsonFile((root_ / *relative).string(), *relative));
+    auto text = source_->Read(*relative);
+    if (!text) throw ContentError(*relative, "", "cannot be read");
+    auto parsed = std::make_shared<const Json>(ParseJsonText(*text, *relative));
     cached = scenes_.emplace(index, ParsedScene{*relative, std::move(parsed)}).first;
   }
   const std::string* relative = &cached->second.path;
@@ -96,21 +89,16 @@ std::vector<std::unique_ptr<Node>> Resources::LoadScene(int index) {
 
 std::vector<std::string> Resources::List(const std::string& folder, const std::string& extension) const {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (auto& entry : fs::directory_iterator(root_ / folder, ec))
-    if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
-      names.push_back(entry.path().stem().string());
+  for (const std::string& file : source_->List(folder)) {
+    const fs::path name(file);
+    if (extension.empty() || name.extension() == extension) names.push_back(name.stem().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
 
 std::optional<std::string> Resources::ReadText(const std::string& relativePath) const {
-  RefuseIfNotAFile(root_ / relativePath, relativePath);
-  std::ifstream in(root_ / relativePath, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+  return source_->Read(relativePath);
 }
 
 const std::string* Resources::KeptText(const std::string& relativePath) {

@@ -1,6 +1,6 @@
 #pragma once
-// Content under an asset root, by folder and name: "Prefabs/Puck" is Prefabs/Puck.json.
-// Loaded assets are kept for the whole run and shared.
+// Content under an asset root (a folder or a pack, see AssetSource), by folder and name:
+// "Prefabs/Puck" is Prefabs/Puck.json. Loaded assets are kept for the whole run and shared.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/AssetSource.h"
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -20,7 +21,9 @@ class Resources {
   explicit Resources(std::filesystem::path root);
   ~Resources();
 
+  // Where the content is: a folder or a pack file.
   const std::filesystem::path& Root() const { return root_; }
+  const AssetSource& Source() const { return *source_; }
   std::filesystem::path PathOf(const std::string& relative) const { return root_ / relative; }
   bool Exists(const std::string& relative) const;
 
@@ -48,6 +51,7 @@ class Resources {
 
  private:
   std::filesystem::path root_;
+  std::shared_ptr<const AssetSource> source_;
   std::map<std::string, std::unique_ptr<Object>> assets_;
   std::set<std::string> loading_;
   struct ParsedScene {

@@ -8,6 +8,7 @@
 
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/AssetSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/SdlPlatform.h"
@@ -43,8 +44,12 @@ bool SdlApp::Init(const AppOptions& options) {
     renderer_ = SdlRenderer::CreateOffscreen(options.width, options.height, options.assetRoot);
     if (!renderer_) return false;
   } else {
-    WindowOptions windowOptions{options.title, std::nullopt, options.icon, options.windowHeight, options.vsync,
+    WindowOptions windowOptions{options.title, std::nullopt, {}, options.windowHeight, options.vsync,
                                 options.softwareRenderer};
+    if (!options.icon.empty()) {
+      if (auto png = AssetSource::At(options.assetRoot)->Read(options.icon)) windowOptions.icon = std::move(*png);
+      else LogWarning("No window icon: " + options.icon + " not in " + options.assetRoot.string());
+    }
     if (!options.windowStateFile.empty()) windowOptions.geometry = SdlWindow::ReadGeometry(options.windowStateFile);
     window_ = SdlWindow::Create(windowOptions);
     if (!window_) return false;

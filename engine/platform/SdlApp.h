@@ -42,7 +42,7 @@ struct AppOptions {
   std::string organisation = "RicochetRink";
   std::string appName = "ricochet-rink";
   std::string version = "0.1.0";
-  std::filesystem::path icon;            // the window's icon (a PNG); empty: none
+  std::string icon;                       // the window's icon, a PNG in the content; empty: none
   std::filesystem::path windowStateFile;  // where the window's place and size are kept; empty: not kept
 };
 

@@ -52,11 +52,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
   }
   SDL_SetWindowMinimumSize(window, 180, 320);
   if (!options.icon.empty()) {
-    if (SDL_Surface* icon = IMG_Load(options.icon.string().c_str())) {
+    SDL_RWops* png = SDL_RWFromConstMem(options.icon.data(), static_cast<int>(options.icon.size()));
+    if (SDL_Surface* icon = png ? IMG_Load_RW(png, 1) : nullptr) {
       SDL_SetWindowIcon(window, icon);
       SDL_FreeSurface(icon);
     } else {
-      LogWarning("No window icon: " + options.icon.string());
+      LogWarning(std::string("The window icon is not a picture: ") + IMG_GetError());
     }
   }
   SDL_Renderer* renderer = nullptr;

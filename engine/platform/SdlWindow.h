@@ -20,7 +20,7 @@ struct WindowOptions {
   std::string title = "Ricochet Rink";
   // The geometry a desktop window had last time; used when it still lies on a display.
   std::optional<WindowGeometry> geometry;
-  std::filesystem::path icon;  // a PNG for the title bar and task switcher; empty: none
+  std::string icon;  // a PNG's bytes for the title bar and task switcher; empty: none
   int height = 0;           // desktop window height in screen points; 0: most of the display
   bool vsync = true;
   bool software = false;    // draw with SDL's software renderer

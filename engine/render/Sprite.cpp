@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
-#include "engine/platform/SdlFile.h"
+#include "engine/core/AssetSource.h"
 #include "engine/render/SpriteCache.h"
 
 namespace engine {
@@ -32,8 +32,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Pixel
 namespace {
 
 SDL_Surface* ReadPicture(const std::filesystem::path& root, const std::string& name) {
-  const auto svgPath = root / "Sprites" / (name + ".svg");
-  if (auto text = ReadFileSdl(svgPath)) {
+  const auto source = AssetSource::At(root);
+  if (auto text = source->Read("Sprites/" + name + ".svg")) {
     auto natural = SvgNaturalSize(*text);
     if (!natural) {
       LogWarning("Sprite '" + name + "': the SVG declares no size");
@@ -48,9 +48,8 @@ SDL_Surface* ReadPicture(const std::filesystem::path& root, const std::string& n
     if (!s) LogWarning("Sprite '" + name + "' did not rasterise: " + IMG_GetError());
     return s;
   }
-  const auto pngPath = root / "Sprites" / (name + ".png");
-  if (FileExistsSdl(pngPath)) {
-    SDL_Surface* s = IMG_Load(pngPath.string().c_str());
+  if (SDL_RWops* png = source->OpenRW("Sprites/" + name + ".png")) {
+    SDL_Surface* s = IMG_Load_RW(png, 1);
     if (!s) LogWarning("Sprite '" + name + "': " + IMG_GetError());
     return s;
   }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/SdlFile.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -329,6 +328,7 @@ void SpriteCache::SetRoot(const std::filesystem::path& assetRoot) {
   Clear();
   sources_.clear();
   root_ = assetRoot;
+  source_ = AssetSource::At(root_);
 }
 
 void SpriteCache::Release(Entry& e) {
@@ -359,9 +359,9 @@ SpriteCache::Source& SpriteCache::Find(const std::string& name) {
   auto it = sources_.find(name);
   if (it != sources_.end()) return it->second;
   Source& s = sources_[name];
-  const auto svgPath = root_ / "Sprites" / (name + ".svg");
-  const auto pngPath = root_ / "Sprites" / (name + ".png");
-  if (auto text = ReadFileSdl(svgPath)) {
+  if (!source_) source_ = AssetSource::At(root_);
+  const std::string png = "Sprites/" + name + ".png";
+  if (auto text = source_->Read("Sprites/" + name + ".svg")) {
     s.svgText = std::move(*text);
     auto natural = SvgNaturalSize(s.svgText);
     if (natural) {
@@ -370,9 +370,9 @@ SpriteCache::Source& SpriteCache::Find(const std::string& name) {
     } else {
       LogWarning("Sprite '" + name + "': the SVG declares no size");
     }
-  } else if (FileExistsSdl(pngPath)) {
-    s.png = pngPath;
-    if (SDL_Surface* surface = IMG_Load(pngPath.string().c_str())) {
+  } else if (SDL_RWops* rw = source_->OpenRW(png)) {
+    s.png = png;
+    if (SDL_Surface* surface = IMG_Load_RW(rw, 1)) {
       s.found = true;
       s.natural = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
       ++rasterisations_;
@@ -631,7 +631,8 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
     Entry& e = it->second;
     e.lastUsed = frame_;
     if (NeedsPixels(e, swap)) {
-      if (SDL_Surface* surface = IMG_Load(s.png.string().c_str())) {
+      SDL_RWops* rw = source_->OpenRW(s.png);
+      if (SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr) {
         Release(e);
         e.keepPixels = true;
         Upload(surface, &e);

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/AssetSource.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -143,7 +144,7 @@ class SpriteCache {
     bool svg = false;
     std::string svgText;
     Vec2 natural{};
-    std::filesystem::path png;
+    std::string png;  // the PNG's name in the content, read again when its pixels are wanted
   };
   // A recoloured or tinted copy: by tint and by table (id and upload).
   struct VariantKey {
@@ -189,6 +190,7 @@ class SpriteCache {
 
   SDL_Renderer* renderer_;
   std::filesystem::path root_;
+  std::shared_ptr<const AssetSource> source_;
   std::unordered_map<std::string, Source> sources_;
   std::map<std::tuple<std::string, int, int>, Entry> textures_;
   // Turned: name, size, right and down degrees, baked tint, table id and upload.

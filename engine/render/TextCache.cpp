@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/platform/SdlFile.h"
+#include "engine/render/BuiltinFont.h"
 
 namespace engine {
 
@@ -13,7 +13,16 @@ TextCache::~TextCache() {
     if (font) TTF_CloseFont(font);
 }
 
-void TextCache::SetRoot(const std::filesystem::path& assetRoot) { root_ = assetRoot; }
+void TextCache::SetRoot(const std::filesystem::path& assetRoot) {
+  if (source_ && assetRoot == root_) return;
+  for (auto& [key, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+  fonts_.clear();
+  fontFiles_.clear();
+  Clear();
+  root_ = assetRoot;
+  source_ = AssetSource::At(root_);
+}
 
 void TextCache::Clear() {
   for (auto& [key, entry] : textures_)
@@ -22,15 +31,12 @@ void TextCache::Clear() {
   bytes_ = 0;
 }
 
-std::filesystem::path TextCache::FontPath(const std::string& family) const {
-  const std::string file = family + ".ttf";
-  // The game's own copy first (the only one on a phone), then the desktop's.
-  if (!root_.empty() && FileExistsSdl(root_ / "Fonts" / file)) return root_ / "Fonts" / file;
-  for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu"}) {
-    std::filesystem::path p = std::filesystem::path(dir) / file;
-    if (FileExistsSdl(p)) return p;
-  }
-  return {};
+std::shared_ptr<const std::string> TextCache::FontBytes(const std::string& family) {
+  if (auto it = fontFiles_.find(family); it != fontFiles_.end()) return it->second;
+  if (!source_) source_ = AssetSource::At(root_);
+  std::shared_ptr<const std::string> bytes;
+  if (auto read = source_->Read("Fonts/" + family + ".ttf")) bytes = std::make_shared<const std::string>(std::move(*read));
+  return fontFiles_[family] = bytes;
 }
 
 TTF_Font* TextCache::Font(const std::string& family, int pixelSize) {
@@ -42,11 +48,17 @@ TTF_Font* TextCache::Font(const std::string& family, int pixelSize) {
     return fonts_[key] = nullptr;
   }
   TTF_Font* font = nullptr;
-  auto path = FontPath(family);
-  if (!path.empty()) font = TTF_OpenFont(path.string().c_str(), pixelSize);
-  if (!font && std::find(missing_.begin(), missing_.end(), family) == missing_.end()) {
-    missing_.push_back(family);
-    LogWarning("No font '" + family + "'" + (path.empty() ? "" : std::string(": ") + TTF_GetError()));
+  auto bytes = FontBytes(family);
+  if (bytes) font = TTF_OpenFontRW(RWFromShared(bytes), 1, pixelSize);
+  if (!font) {
+    const bool first = std::none_of(fonts_.begin(), fonts_.end(), [&](auto& f) { return f.first.first == family; });
+    if (first)
+      LogWarning("No font '" + family + "' (Fonts/" + family + ".ttf" +
+                 (bytes ? std::string(": ") + TTF_GetError() : std::string(" not in ") + root_.string()) +
+                 "): text uses the built-in face");
+    const std::string_view face = BuiltinFontFace();
+    font = TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())), 1, pixelSize);
+    if (font && family.find("Bold") != std::string::npos) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   }
   return fonts_[key] = font;
 }

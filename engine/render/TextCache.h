@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/AssetSource.h"
+
 namespace engine {
 
 enum class TextJustify { Left, Center, Right };
@@ -27,7 +29,9 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  // Fonts are looked up as <asset root>/Fonts/<family>.ttf, then among the system's fonts.
+  // Fonts are read from the content as Fonts/<family>.ttf. A family missing there (or unreadable)
+  // takes the face built into the program (DejaVu Sans, made bold for a bold family), said once in
+  // the log, so text never goes blank.
   void SetRoot(const std::filesystem::path& assetRoot);
   TTF_Font* Font(const std::string& family, int pixelSize);
   // The text rendered in `color`, its alpha included. wrapWidth 0: break only at '\n'.
@@ -48,13 +52,14 @@ class TextCache {
     TextTexture tex;
     long long lastUsed = 0;
   };
-  std::filesystem::path FontPath(const std::string& family) const;
+  std::shared_ptr<const std::string> FontBytes(const std::string& family);
 
   SDL_Renderer* renderer_;
   std::filesystem::path root_;
+  std::shared_ptr<const AssetSource> source_;
+  std::map<std::string, std::shared_ptr<const std::string>> fontFiles_;  // null: not in the content
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::unordered_map<std::string, Entry> textures_;
-  std::vector<std::string> missing_;
   long long frame_ = 0;
   size_t bytes_ = 0;
   size_t budget_ = kDefaultBudget;
