@@ -7,7 +7,7 @@
 //   count times: u16 name length, the name ("Sprites/Puck.svg"), u64 offset, u64 size, u64 hash
 //   the assets' bytes, each at its offset
 //
-// The hash (FNV-1a, 64 bits) lets a reader tell an entry whose bytes are not what the index says.
+// The hash (PackHash) lets a reader tell an entry whose bytes are not what the index says.
 // Only the standard library here: the packing tool is built from this file alone (tools/pack/).
 #include <cstdint>
 #include <filesystem>
@@ -20,12 +20,20 @@ inline constexpr std::string_view kPackMagic{"RRPACK1\n", 8};
 inline constexpr size_t kPackHeaderSize = 8 + 4 + 8;
 inline constexpr size_t kPackMaxName = 1024;
 
+// Eight bytes a step (read little-endian), each step a bijection of the running value, so any one
+// changed word always changes the result; the tail byte by byte. Several times FNV-1a's speed.
 inline uint64_t PackHash(const char* data, size_t size) {
+  constexpr uint64_t kPrime = 1099511628211ull;
   uint64_t h = 14695981039346656037ull;
-  for (size_t i = 0; i < size; ++i) {
-    h ^= static_cast<unsigned char>(data[i]);
-    h *= 1099511628211ull;
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word = 0;
+    for (int b = 7; b >= 0; --b) word = (word << 8) | p[i + b];
+    h = (h ^ word) * kPrime;
+    h ^= h >> 32;
   }
+  for (; i < size; ++i) h = (h ^ p[i]) * kPrime;
   return h;
 }
 
