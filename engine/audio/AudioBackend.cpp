@@ -129,7 +129,7 @@ std::optional<double> ClipLength(const AssetSource& source, const std::string& f
   auto bytes = source.Read(file);
   if (!bytes) return std::nullopt;
   if (file.ends_with(".ogg")) {
-    const auto info = ReadOggVorbisInfo(*bytes);
+    const auto info = ReadOggVorbisInfo(std::string_view(*bytes));
     if (!info) return std::nullopt;
     return info->seconds;
   }

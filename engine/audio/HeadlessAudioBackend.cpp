@@ -1,7 +1,5 @@
 #include "engine/audio/HeadlessAudioBackend.h"
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
 
 #include "engine/core/AssetSource.h"
