@@ -1,5 +1,6 @@
-// The stage's interface over the rink at every window shape: the tries row and the "Demo" label
-// stay off the goal (wherever a shipped stage puts it, mirrored either way) and off the boards.
+// The stage's interface over the rink at every window shape: the tries row and the labels beside
+// it ("Demo", "NG+", "NG++": one at a time) stay off the goal (wherever a shipped stage puts it,
+// mirrored either way) and off the boards.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -83,19 +84,23 @@ class HudLayoutTest : public ::testing::Test {
   std::unique_ptr<Application> app;
 };
 
-TEST_F(HudLayoutTest, TriesAndTheDemoLabelStayOffTheGoalAndTheBoardsAtEveryShape) {
+TEST_F(HudLayoutTest, TriesAndTheirLabelsStayOffTheGoalAndTheBoardsAtEveryShape) {
   const std::vector<Box> goals = GoalsInTheWorld();
   ASSERT_GT(goals.size(), 4u);
   GameManager::Instance()->GoToState(AppState::Game, true, 0);
   app->RunHeadless(0.3);
   engine::World& world = app->World();
   engine::Node* tries = world.FindNode("Game/Canvas/Tryes");
-  engine::Node* demo = world.FindNode("Game/Canvas/Demo");
+  std::vector<engine::Node*> labels;
+  for (const char* name : {"Game/Canvas/Demo", "Game/Canvas/NG+", "Game/Canvas/NG++"}) labels.push_back(world.FindNode(name));
   engine::Node* canvasNode = world.FindNode("Game/Canvas");
-  ASSERT_TRUE(tries && demo && canvasNode);
-  // The widest row there can be, and the label as a demo shows it.
+  ASSERT_TRUE(tries && canvasNode);
+  // The widest row there can be, and every label as the game shows it.
   for (const auto& icon : tries->ChildrenRaw()) icon->SetActive(true);
-  demo->SetActive(true);
+  for (engine::Node* label : labels) {
+    ASSERT_NE(label, nullptr);
+    label->SetActive(true);
+  }
 
   const struct {
     const char* shape;
@@ -124,7 +129,7 @@ TEST_F(HudLayoutTest, TriesAndTheDemoLabelStayOffTheGoalAndTheBoardsAtEveryShape
     const engine::Viewport area = engine::FitAspect(s.width, s.height);
     int checked = 0;
     canvas->Visit([&](engine::Node* node, const engine::Rect& rect) {
-      if (node->Parent() != tries && node != demo) return;
+      if (node->Parent() != tries && std::find(labels.begin(), labels.end(), node) == labels.end()) return;
       const engine::Rect r = canvas->ToScreen(rect, area);
       const Box b{r.x, r.y, r.x + r.w, r.y + r.h};
       ++checked;
@@ -132,7 +137,7 @@ TEST_F(HudLayoutTest, TriesAndTheDemoLabelStayOffTheGoalAndTheBoardsAtEveryShape
       const auto covered = std::count_if(goals.begin(), goals.end(), [&](const Box& g) { return b.Overlaps(onScreen(g)); });
       EXPECT_EQ(covered, 0) << node->Name() << " covers goals";
     });
-    EXPECT_EQ(checked, 10);
+    EXPECT_EQ(checked, 12);
   }
 }
 
