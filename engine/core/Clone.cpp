@@ -39,15 +39,29 @@ std::unique_ptr<Node> CopyStructure(const Node& n, CloneMap& map, std::vector<Pa
   return copy;
 }
 
+void CopyFields(const std::vector<Pair>& pairs, const CloneMap& map) {
+  for (auto& [source, copy] : pairs)
+    for (const FieldInfo* f : source->Type().AllFields()) f->copy(*source, *copy, map);
+}
+
 }  // namespace
 
 std::unique_ptr<Node> CloneTree(const Node& original) {
   CloneMap map;
   std::vector<Pair> pairs;
   auto root = CopyStructure(original, map, pairs);
-  for (auto& [source, copy] : pairs)
-    for (const FieldInfo* f : source->Type().AllFields()) f->copy(*source, *copy, map);
+  CopyFields(pairs, map);
   return root;
+}
+
+std::vector<std::unique_ptr<Node>> CloneTrees(const std::vector<std::unique_ptr<Node>>& originals) {
+  CloneMap map;
+  std::vector<Pair> pairs;
+  std::vector<std::unique_ptr<Node>> roots;
+  roots.reserve(originals.size());
+  for (auto& original : originals) roots.push_back(CopyStructure(*original, map, pairs));
+  CopyFields(pairs, map);
+  return roots;
 }
 
 std::unique_ptr<Object> CloneObject(const Object& original) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Clone.h"
 #include "engine/core/LoadContext.h"
 
 namespace engine {
@@ -69,22 +70,20 @@ std::vector<std::unique_ptr<Node>> Resources::LoadScene(int index) {
     if (!relative) throw ContentError("Scenes", "", "no scene file for list position " + std::to_string(index));
     auto text = source_->Read(*relative);
     if (!text) throw ContentError(*relative, "", "cannot be read");
-    auto parsed = std::make_shared<const Json>(ParseJsonText(*text, *relative));
-    cached = scenes_.emplace(index, ParsedScene{*relative, std::move(parsed)}).first;
+    const Json j = ParseJsonText(*text, *relative);
+    LoadContext ctx(this, *relative);
+    if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array())
+      ctx.Fail("", "a scene file holds {\"roots\": [...]}");
+    std::vector<std::unique_ptr<Node>> roots;
+    const Json& list = j["roots"];
+    for (size_t i = 0; i < list.size(); ++i) {
+      roots.push_back(ReadNode(list[i], "/roots/" + std::to_string(i), ctx));
+      ctx.AddRoot(roots.back().get());
+    }
+    ctx.RunDeferred();
+    cached = scenes_.emplace(index, std::move(roots)).first;
   }
-  const std::string* relative = &cached->second.path;
-  const Json& j = *cached->second.json;
-  LoadContext ctx(this, *relative);
-  if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array())
-    ctx.Fail("", "a scene file holds {\"roots\": [...]}");
-  std::vector<std::unique_ptr<Node>> roots;
-  const Json& list = j["roots"];
-  for (size_t i = 0; i < list.size(); ++i) {
-    roots.push_back(ReadNode(list[i], "/roots/" + std::to_string(i), ctx));
-    ctx.AddRoot(roots.back().get());
-  }
-  ctx.RunDeferred();
-  return roots;
+  return CloneTrees(cached->second);
 }
 
 std::vector<std::string> Resources::List(const std::string& folder, const std::string& extension) const {

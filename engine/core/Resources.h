@@ -35,7 +35,7 @@ class Resources {
   Node* LoadPrefab(const std::string& path) { return Load<Node>(path); }
 
   // The roots of the scene at this list position (files named "NN-Name.json" under Scenes/).
-  // The file is read and parsed once; later loads (a stage restart) build from what was parsed.
+  // The file is read and built once; every load (a stage restart) is a copy of what was built.
   std::vector<std::unique_ptr<Node>> LoadScene(int index);
   std::optional<std::string> ScenePath(int index) const;
 
@@ -54,11 +54,8 @@ class Resources {
   std::shared_ptr<const AssetSource> source_;
   std::map<std::string, std::unique_ptr<Object>> assets_;
   std::set<std::string> loading_;
-  struct ParsedScene {
-    std::string path;
-    std::shared_ptr<const nlohmann::json> json;
-  };
-  std::map<int, ParsedScene> scenes_;
+  // A scene as first built from its file, never live: each load is a copy of it.
+  std::map<int, std::vector<std::unique_ptr<Node>>> scenes_;
   std::map<std::string, std::optional<std::string>> texts_;
 };
 
