@@ -220,6 +220,14 @@ TEST(ContentTest, AReloadedSceneIsBuiltFromWhatWasParsedFirst) {
     EXPECT_NE(first[i].get(), second[i].get());
     EXPECT_EQ(first[i]->Name(), second[i]->Name());
   }
+  // Each copy's references between its roots reach that copy's nodes.
+  for (int round = 0; round < 2; ++round) {
+    auto roots = resources.LoadScene(0);
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->GetComponent<Probe>()->Target.Get(), roots[1]->FindChild("Marker"));
+    EXPECT_EQ(roots[1]->GetComponent<Probe>()->Partner.Get(),
+              roots[1]->Find("Pair A/Right")->GetComponent<Probe>());
+  }
   std::filesystem::remove_all(root);
 }
 
