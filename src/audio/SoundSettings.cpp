@@ -30,7 +30,16 @@ void Apply() {
 
 float SoundSettings::MusicVolume() { return ReadVolume(MUSIC_VOLUME); }
 float SoundSettings::EffectsVolume() { return ReadVolume(EFFECTS_VOLUME); }
-bool SoundSettings::Muted() { return Prefs::GetInt(MUTED, 0) == 1; }
+bool SoundSettings::Muted() {
+  const int v = Prefs::GetInt(MUTED, -1);
+  if (v == 0 || v == 1) return v == 1;
+  // Anything else stored there (another type, another number) plays sound, and is said once.
+  if (Prefs::HasKey(MUTED)) {
+    engine::LogWarning(std::string("The saved \"") + MUTED + "\" is not on or off; the sound plays");
+    Prefs::SetBool(MUTED, false);
+  }
+  return false;
+}
 
 void SoundSettings::SetMusicVolume(float volume) {
   Prefs::SetFloat(MUSIC_VOLUME, std::isfinite(volume) ? std::fmin(std::fmax(volume, 0.f), 1.f) : 1.f);

@@ -533,6 +533,9 @@ TEST_F(SoundTrackTest, SoundSettingsScaleWhatPlaysAndMuteSilencesIt) {
     store.SetFloat(SoundSettings::EFFECTS_VOLUME, bad);
     EXPECT_EQ(SoundSettings::EffectsVolume(), 1.f) << bad;
   }
+  store.SetString(SoundSettings::MUTED, "yes");
+  EXPECT_FALSE(SoundSettings::Muted());
+  EXPECT_EQ(store.GetInt(SoundSettings::MUTED).value_or(-1), 0) << "replaced, so it is said once";
   // The settings' button steps down by quarters and comes round to full.
   float v = 1;
   std::vector<float> steps;
