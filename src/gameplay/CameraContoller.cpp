@@ -19,6 +19,7 @@ void CameraContoller::Reflect(engine::Fields<CameraContoller>& f) {
   f.Field("MinWidth", &CameraContoller::MinWidth)
       .Field("MinHeight", &CameraContoller::MinHeight, engine::kFieldPositive)
       .Field("HudBand", &CameraContoller::HudBand)
+      .Field("HudBandBottom", &CameraContoller::HudBandBottom)
       .Field("GetCloseTime", &CameraContoller::GetCloseTime, engine::kFieldPositive)
       .Field("PlayerReferenceHeight", &CameraContoller::PlayerReferenceHeight, engine::kFieldPositive)
       .Field("ShakeDuration", &CameraContoller::ShakeDuration)
@@ -35,16 +36,20 @@ float CameraContoller::FitSize(float minWidth, float minHeight, int screenWidth,
   return r >= m ? minHeight * 0.5f : (m / r) * minHeight * 0.5f;
 }
 
-CameraContoller::Framing CameraContoller::FitBelowBand(float minWidth, float minHeight, float hudBand,
-                                                       int screenWidth, int screenHeight) {
-  if (!(hudBand > 0) || screenWidth <= 0 || screenHeight <= 0 || minWidth <= 0 || minHeight <= 0)
+CameraContoller::Framing CameraContoller::FitBetweenBands(float minWidth, float minHeight, float topBand,
+                                                          float bottomBand, int screenWidth, int screenHeight) {
+  const bool bands = topBand > 0 || bottomBand > 0;
+  if (!bands || screenWidth <= 0 || screenHeight <= 0 || minWidth <= 0 || minHeight <= 0)
     return {FitSize(minWidth, minHeight, screenWidth, screenHeight), 0};
   const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
   const engine::Viewport area = engine::FitAspect(screenWidth, screenHeight);
   const float canvasScale = area.h / static_cast<float>(engine::kCanvasHeight);
-  const float top = std::min(area.y + hudBand * canvasScale, h * 0.5f);  // screen y, down
-  const float pixelsPerUnit = std::min(w / minWidth, (h - top) / minHeight);
-  const float rinkTop = top + ((h - top) - minHeight * pixelsPerUnit) * 0.5f;
+  // Screen y, down; each band at most a quarter of the screen, so the rink always shows.
+  const float top = std::min(area.y + std::max(0.f, topBand) * canvasScale, h * 0.25f);
+  const float bottom = std::min(h - (area.y + area.h) + std::max(0.f, bottomBand) * canvasScale, h * 0.25f);
+  const float free = h - top - bottom;
+  const float pixelsPerUnit = std::min(w / minWidth, free / minHeight);
+  const float rinkTop = top + (free - minHeight * pixelsPerUnit) * 0.5f;
   // The world height at the rink's top edge is minHeight / 2; the screen's middle is the camera.
   return {h * 0.5f / pixelsPerUnit, minHeight * 0.5f - (h * 0.5f - rinkTop) / pixelsPerUnit};
 }
@@ -72,9 +77,9 @@ void CameraContoller::Fit() {
     }
     return;
   }
-  const Framing framing = FitBelowBand(MinWidth, MinHeight, HudBand, fittedWidth, fittedHeight);
+  const Framing framing = FitBetweenBands(MinWidth, MinHeight, HudBand, HudBandBottom, fittedWidth, fittedHeight);
   camera->OrthographicSize = framing.size;
-  if (HudBand > 0) {
+  if (HudBand > 0 || HudBandBottom > 0) {
     engine::Vec3 at = GetNode()->LocalPosition();
     at.y = framing.centerY;
     GetNode()->SetLocalPosition(at);

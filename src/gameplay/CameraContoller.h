@@ -30,9 +30,11 @@ class CameraContoller : public engine::Component {
 
   float MinWidth = 0;
   float MinHeight = 0;  // unset: the camera keeps its own size (and says so)
-  // Canvas pixels at the top of the interface's 9:16 area kept clear of the rink, for the tries
-  // and the labels: the rink (MinWidth x MinHeight about the origin) is framed below them.
+  // Canvas pixels at the top and at the bottom of the interface's 9:16 area kept clear of the
+  // rink, for the tries and labels above and the challenge and demo button below: the rink
+  // (MinWidth x MinHeight about the origin) is framed between them.
   float HudBand = 0;
+  float HudBandBottom = 0;
   float GetCloseTime = 1.0f;
   float PlayerReferenceHeight = 0.3f;
   float ShakeDuration = 0.4f;
@@ -49,13 +51,14 @@ class CameraContoller : public engine::Component {
   // The orthographic size (half the visible height) that fits MinWidth x MinHeight onto a screen
   // of this pixel size.
   static float FitSize(float minWidth, float minHeight, int screenWidth, int screenHeight);
-  // The orthographic size and the camera's height (y) that frame the rink below a band of
-  // hudBand canvas pixels: as large as fits, centred in what is left of the screen.
+  // The orthographic size and the camera's height (y) that frame the rink between a band of
+  // topBand canvas pixels above and bottomBand below: as large as fits, centred in what is left.
   struct Framing {
     float size = 0;
     float centerY = 0;
   };
-  static Framing FitBelowBand(float minWidth, float minHeight, float hudBand, int screenWidth, int screenHeight);
+  static Framing FitBetweenBands(float minWidth, float minHeight, float topBand, float bottomBand, int screenWidth,
+                                 int screenHeight);
 
   // The controller on the camera the renderer draws with (the first active one), if it has one.
   static CameraContoller* OfMainCamera(const engine::World* world);

@@ -73,19 +73,22 @@ TEST_F(CameraPictureTest, TheWholeRinkIsAsTallOrAsWideAsTheScreenAllowsWithTheAr
     Start(shape.width, shape.height);
     const engine::PixelImage img = Picture();
     ASSERT_EQ(img.width, shape.width);
-    // The rink and its boards, 9.5 x 16.5 units, fill what the interface's band at the top
-    // leaves of the height (both shapes are taller than the rink is, once the band is off).
+    // The rink and its boards, 9.5 x 16.5 units, fill what the interface's bands at the top and
+    // the bottom leave of the height (both shapes are taller than the rink is, once they are off).
     const engine::Vec2 topLeft = OnScreen(-4.75f, 8.25f), bottomRight = OnScreen(4.75f, -8.25f);
     auto* controller = CameraContoller::OfMainCamera(&drawn->app->World());
     ASSERT_NE(controller, nullptr);
     const engine::Viewport canvasArea = engine::FitAspect(shape.width, shape.height);
     const float band = canvasArea.y + controller->HudBand * canvasArea.h / engine::kCanvasHeight;
+    const float bottomBand =
+        shape.height - canvasArea.y - canvasArea.h + controller->HudBandBottom * canvasArea.h / engine::kCanvasHeight;
     EXPECT_GT(controller->HudBand, 0);
+    EXPECT_GT(controller->HudBandBottom, 0);
     EXPECT_GE(topLeft.x, -1);
     EXPECT_LE(bottomRight.x, shape.width + 1);
     EXPECT_NEAR(topLeft.x + bottomRight.x, shape.width, 1);  // centred across
     EXPECT_NEAR(topLeft.y, band, 1);
-    EXPECT_NEAR(bottomRight.y, shape.height, 1);
+    EXPECT_NEAR(bottomRight.y, shape.height - bottomBand, 1);
     if (shape.width > shape.height) {
       // The stands at either side, never bars of the background.
       for (int x0 : {0, static_cast<int>(bottomRight.x) + 40}) {

@@ -1,6 +1,7 @@
 // The stage's interface over the rink at every window shape: the tries row and the labels beside
-// it ("Demo", "NG+", "NG++" and a series' score: one at a time) stay off the goal (wherever a
-// shipped stage puts it, mirrored either way) and off the boards.
+// it ("Demo", "NG+", "NG++" and a series' score: one at a time), the challenge, the demo button
+// and its hint stay off the goal (wherever a shipped stage puts it, mirrored either way) and off
+// the boards.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -92,7 +93,8 @@ TEST_F(HudLayoutTest, TriesAndTheirLabelsStayOffTheGoalAndTheBoardsAtEveryShape)
   engine::World& world = app->World();
   engine::Node* tries = world.FindNode("Game/Canvas/Tryes");
   std::vector<engine::Node*> labels;
-  for (const char* name : {"Game/Canvas/Demo", "Game/Canvas/NG+", "Game/Canvas/NG++", "Game/Canvas/Score"}) labels.push_back(world.FindNode(name));
+  for (const char* name : {"Game/Canvas/Demo", "Game/Canvas/NG+", "Game/Canvas/NG++", "Game/Canvas/Score",
+                           "Game/Canvas/Challenge", "Game/Canvas/Demo Mode", "Game/Canvas/Help Text"}) labels.push_back(world.FindNode(name));
   engine::Node* canvasNode = world.FindNode("Game/Canvas");
   ASSERT_TRUE(tries && canvasNode);
   // The widest row there can be, and every label as the game shows it.
