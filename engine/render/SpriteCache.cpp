@@ -132,6 +132,33 @@ std::string SvgAtSize(const std::string& text, int width, int height) {
   return text.substr(0, span->first) + tag + text.substr(span->second);
 }
 
+std::string SvgPart(const std::string& text, int fullWidth, int fullHeight, int x, int y, int width, int height) {
+  auto span = RootTag(text);
+  auto natural = SvgNaturalSize(text);
+  if (!span || !natural || fullWidth <= 0 || fullHeight <= 0) return text;
+  std::string tag = text.substr(span->first, span->second - span->first);
+  const Vec2 box = ViewBoxSize(tag).value_or(*natural);
+  float vx = 0, vy = 0;
+  if (auto vb = Attribute(tag, "viewBox")) {
+    std::string v = *vb;
+    std::replace(v.begin(), v.end(), ',', ' ');
+    std::istringstream in(v);
+    in >> vx >> vy;
+  }
+  for (const char* name : {"width", "height", "preserveAspectRatio", "viewBox"}) {
+    size_t b, e;
+    if (Attribute(tag, name, &b, &e)) tag.erase(b, e - b);
+  }
+  // The view box cut down to the part: the same stretch, moved by whole pixels.
+  const double kx = box.x / fullWidth, ky = box.y / fullHeight;
+  std::ostringstream extra;
+  extra.precision(10);
+  extra << " width=\"" << width << "\" height=\"" << height << "\" preserveAspectRatio=\"none\" viewBox=\""
+        << vx + x * kx << " " << vy + y * ky << " " << width * kx << " " << height * ky << "\"";
+  tag.insert(4, extra.str());
+  return text.substr(0, span->first) + tag + text.substr(span->second);
+}
+
 std::string SvgTransformed(const std::string& text, int width, int height, Vec2 right, Vec2 down, int* boxWidth,
                            int* boxHeight) {
   auto span = RootTag(text);
@@ -344,11 +371,13 @@ void SpriteCache::Release(Entry& e) {
 
 void SpriteCache::Clear() {
   for (auto& [key, entry] : textures_) Release(entry);
+  for (auto& [key, entry] : parts_) Release(entry);
   for (auto& [key, entry] : turned_) Release(entry);
   for (auto& [key, entry] : runtime_) Release(entry);
   for (auto& [key, u] : uprights_)
     if (u.pixels) SDL_FreeSurface(u.pixels);
   textures_.clear();
+  parts_.clear();
   turned_.clear();
   uprights_.clear();
   runtime_.clear();
@@ -621,8 +650,94 @@ void SpriteCache::Rasterise(const std::string& name, const std::string& svg, int
   SDL_FreeSurface(surface);
 }
 
+namespace {
+
+// Pictures above this many pixels are rasterised in parts when only a part shows.
+constexpr float kPartFrom = 1 << 20;
+constexpr float kPartMax = 16384;
+
+// The part of a width x height picture to rasterise for `visible`: it and an eighth of its size
+// on each side, within the picture, on whole pixels.
+SDL_FRect Around(const SDL_FRect& visible, float width, float height) {
+  const float mx = visible.w / 8, my = visible.h / 8;
+  const float x0 = std::floor(std::clamp(visible.x - mx, 0.f, width));
+  const float y0 = std::floor(std::clamp(visible.y - my, 0.f, height));
+  const float x1 = std::ceil(std::clamp(visible.x + visible.w + mx, 0.f, width));
+  const float y1 = std::ceil(std::clamp(visible.y + visible.h + my, 0.f, height));
+  return {x0, y0, std::max(1.f, x1 - x0), std::max(1.f, y1 - y0)};
+}
+
+// Whether a part held at its own full size covers `visible` of the picture drawn width x height.
+bool Holds(const SpriteTexture& t, int width, int height, const SDL_FRect& visible) {
+  if (!t.texture || t.fullWidth <= 0 || t.fullHeight <= 0) return false;
+  const float kx = static_cast<float>(t.fullWidth) / width, ky = static_cast<float>(t.fullHeight) / height;
+  constexpr float kSlack = 0.01f;
+  return visible.x * kx >= t.partX - kSlack && visible.y * ky >= t.partY - kSlack &&
+         (visible.x + visible.w) * kx <= t.partX + t.width + kSlack &&
+         (visible.y + visible.h) * ky <= t.partY + t.height + kSlack;
+}
+
+}  // namespace
+
+SpriteTexture SpriteCache::GetPart(const std::string& name, const Source& s, int w, int h, const SDL_FRect& visible,
+                                   SDL_Color tint, const Texture2D* swap) {
+  w = std::max(1, w), h = std::max(1, h);
+  const int bw = SizeBucket(static_cast<float>(w)), bh = SizeBucket(static_cast<float>(h));
+  // The bucket's slot that holds what shows; else the one drawn longest ago, unless that was
+  // this frame (another copy of the picture showing another part of it): then a new slot.
+  Entry* held = nullptr;
+  Entry* spare = nullptr;
+  int slots = 0;
+  for (auto it = parts_.lower_bound({name, bw, bh, 0});
+       it != parts_.end() && std::get<0>(it->first) == name && std::get<1>(it->first) == bw &&
+       std::get<2>(it->first) == bh;
+       ++it, ++slots) {
+    Entry& e = it->second;
+    if (Holds(e.tex, w, h, visible)) {
+      held = &e;
+      break;
+    }
+    if (e.lastUsed < frame_ && (!spare || e.lastUsed < spare->lastUsed)) spare = &e;
+  }
+  auto make = [&](Entry& e) {
+    const SDL_FRect part = Around(visible, static_cast<float>(w), static_cast<float>(h));
+    const int x = static_cast<int>(part.x), y = static_cast<int>(part.y);
+    const int pw = static_cast<int>(part.w), ph = static_cast<int>(part.h);
+    Release(e);
+    const SwapPalette* palette = Palette(swap);
+    e.keepPixels = palette && palette->translucent;
+    e.streak = 0;
+    Rasterise(name, SvgPart(s.svgText, w, h, x, y, pw, ph), pw, ph, &e);
+    e.tex.fullWidth = w, e.tex.fullHeight = h, e.tex.partX = x, e.tex.partY = y;
+  };
+  Entry* e = held;
+  if (!e) {
+    e = spare ? spare : &parts_[{name, bw, bh, slots}];
+    make(*e);
+  } else if (e->tex.fullWidth == w && e->tex.fullHeight == h) {
+    e->streak = 0;
+  } else {
+    // As with whole pictures: a size other than the part's, asked for steadily, is made anew.
+    constexpr int kSettled = 30;
+    if (e->wantW == w && e->wantH == h) ++e->streak;
+    else e->wantW = w, e->wantH = h, e->streak = 1;
+    if (e->streak >= kSettled) make(*e);
+  }
+  e->lastUsed = frame_;
+  if (NeedsPixels(*e, swap)) {
+    const SpriteTexture was = e->tex;
+    const std::string svg = e->svg;
+    Release(*e);
+    e->keepPixels = true;
+    Rasterise(name, svg, was.width, was.height, e);
+    e->tex.fullWidth = was.fullWidth, e->tex.fullHeight = was.fullHeight;
+    e->tex.partX = was.partX, e->tex.partY = was.partY;
+  }
+  return Variant(*e, tint, swap);
+}
+
 SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float pixelHeight, SDL_Color tint,
-                               const Texture2D* swap) {
+                               const Texture2D* swap, const SDL_FRect* visible) {
   Source& s = Find(name);
   if (!s.found) return {};
   if (!s.svg) {
@@ -640,6 +755,18 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
       }
     }
     return Variant(e, tint, swap);
+  }
+  if (visible && pixelWidth * pixelHeight > kPartFrom) {
+    // A close-up shows a little of a picture many times the screen's size: only that little
+    // (and a margin, so a gliding camera does not need a new one every frame) is rasterised, at
+    // full detail. Past kPartMax a side the picture is scaled up instead.
+    const SDL_FRect around = Around(*visible, pixelWidth, pixelHeight);
+    if (pixelWidth * pixelHeight > 2 * around.w * around.h) {
+      const float kx = std::min(1.f, kPartMax / pixelWidth), ky = std::min(1.f, kPartMax / pixelHeight);
+      const SDL_FRect seen{visible->x * kx, visible->y * ky, visible->w * kx, visible->h * ky};
+      return GetPart(name, s, static_cast<int>(std::lround(pixelWidth * kx)),
+                     static_cast<int>(std::lround(pixelHeight * ky)), seen, tint, swap);
+    }
   }
   // Very large requests (a sprite stretched far past the screen) are capped; scaling up is fine then.
   constexpr float kMax = 4096;
@@ -785,6 +912,7 @@ size_t SpriteCache::EntryBytes(const Entry& e) {
 size_t SpriteCache::Bytes() const {
   size_t bytes = 0;
   for (const auto& [key, e] : textures_) bytes += EntryBytes(e);
+  for (const auto& [key, e] : parts_) bytes += EntryBytes(e);
   for (const auto& [key, e] : turned_) bytes += EntryBytes(e);
   for (const auto& [key, e] : runtime_) bytes += EntryBytes(e);
   for (const auto& [key, u] : uprights_) bytes += SurfaceBytes(u.pixels);
@@ -804,6 +932,7 @@ void SpriteCache::EndFrame() {
   };
   for (const auto& [key, e] : textures_)
     if (std::get<1>(key) != 0 && e.lastUsed < now) ages.emplace_back(e.lastUsed, EntryBytes(e));
+  note(parts_);
   note(turned_);
   note(runtime_);
   for (const auto& [key, u] : uprights_)
@@ -835,6 +964,7 @@ void SpriteCache::EndFrame() {
       }
     }
   };
+  drop(parts_);
   drop(turned_);
   drop(runtime_);
   for (auto it = uprights_.begin(); it != uprights_.end();) {

@@ -40,6 +40,12 @@ struct OpaqueBand {
 struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
+  // The texture may hold only part of the picture rasterised at fullWidth x fullHeight (a
+  // close-up shows a little of a picture many times the screen's size): its pixels start at
+  // (partX, partY) of that. Zero full size: the texture is the whole picture.
+  int fullWidth = 0, fullHeight = 0;
+  int partX = 0, partY = 0;
+  bool IsPart() const { return fullWidth > 0 && (fullWidth != width || fullHeight != height); }
   // Never the same for two textures made, so a drawing can tell a picture made again (at the same
   // address, maybe) from the one it drew before.
   uint64_t serial = 0;
@@ -64,6 +70,9 @@ int SizeBucket(float pixels);
 std::optional<Vec2> SvgNaturalSize(const std::string& svgText);
 // The same picture declared at width x height and stretched to fill it, whatever its aspect.
 std::string SvgAtSize(const std::string& svgText, int width, int height);
+// The part of the picture stretched to fullWidth x fullHeight that lies at (x, y), width x height
+// pixels of it, as a picture of that size.
+std::string SvgPart(const std::string& svgText, int fullWidth, int fullHeight, int x, int y, int width, int height);
 // The picture stretched to width x height, then mapped by the 2x2 matrix whose columns are where
 // its right and down directions go (unit vectors), drawn into its bounding box, whose size is
 // returned in boxWidth/boxHeight. For rotated, mirrored or slanted sprites.
@@ -110,9 +119,11 @@ class SpriteCache {
   std::optional<Vec2> NaturalSize(const std::string& name);
   // The picture for drawing at about this many output pixels; nullptr texture when missing.
   // The tint is baked in only when tints are baked (otherwise the drawing tints it); `swap` is a
-  // colour table for its pixels, or nullptr.
+  // colour table for its pixels, or nullptr. `visible`, when given, is the part of the picture
+  // that shows, in pixels of the size asked (unmirrored): a picture much larger than that is
+  // rasterised only around it, at full detail, and the texture says which part it holds.
   SpriteTexture Get(const std::string& name, float pixelWidth, float pixelHeight, SDL_Color tint = kNoTint,
-                    const Texture2D* swap = nullptr);
+                    const Texture2D* swap = nullptr, const SDL_FRect* visible = nullptr);
   // The picture at this size turned so its right and down edges point at these angles (degrees,
   // screen axes, clockwise), in its bounding box; SVGs only (nullptr texture otherwise).
   SpriteTexture GetTurned(const std::string& name, int pixelWidth, int pixelHeight, int rightDegrees,
@@ -132,7 +143,7 @@ class SpriteCache {
   static constexpr size_t kDefaultBudget = 24u << 20;
 
   int Rasterisations() const { return rasterisations_; }
-  size_t TextureCount() const { return textures_.size() + turned_.size() + runtime_.size(); }
+  size_t TextureCount() const { return textures_.size() + parts_.size() + turned_.size() + runtime_.size(); }
   // Turned copies made so far (each from the upright picture, not the SVG).
   int TurnsMade() const { return turnsMade_; }
   // Recoloured or tinted copies made so far.
@@ -172,6 +183,9 @@ class SpriteCache {
     long long lastUsed = 0;
   };
   void Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into);
+  // The part of a large picture around what shows, in a slot of its own per size bucket.
+  SpriteTexture GetPart(const std::string& name, const Source& source, int width, int height,
+                        const SDL_FRect& visible, SDL_Color tint, const Texture2D* swap);
   SDL_Surface* RasteriseSurface(const std::string& name, const std::string& svg, int width, int height);
   // The upright picture at this size with the table and a baked tint applied, as 32-bit ARGB, kept while turned
   // copies of it are drawn.
@@ -193,6 +207,9 @@ class SpriteCache {
   std::shared_ptr<const AssetSource> source_;
   std::unordered_map<std::string, Source> sources_;
   std::map<std::tuple<std::string, int, int>, Entry> textures_;
+  // Parts of large pictures: name, size bucket and slot (two mirrored halves of one picture in
+  // a close-up show different parts of it).
+  std::map<std::tuple<std::string, int, int, int>, Entry> parts_;
   // Turned: name, size, right and down degrees, baked tint, table id and upload.
   std::map<std::tuple<std::string, int, int, int, int, uint32_t, uint64_t, uint32_t>, Entry> turned_;
   struct UprightEntry {

@@ -392,6 +392,71 @@ TEST_F(RenderTest, SvgIsRasterisedAtItsScreenSizeOncePerSizeBucket) {
   EXPECT_TRUE(wide.Opaque());
 }
 
+// A close-up shows a little of a picture many times the screen's size: that little is rasterised
+// at full detail, and lands where the whole picture would put it, mirrored or not, wherever the
+// camera glides, with two copies of the picture showing different parts in one frame.
+TEST_F(RenderTest, AFarLargerPictureThanTheScreenIsRasterisedOnlyWhereItShows) {
+  // Quarters: red top-left, green top-right, blue bottom-left, white bottom-right.
+  assets.AddFile("Sprites/Quarters.svg",
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
+                 "<rect width=\"50\" height=\"50\" fill=\"#ff0000\"/><rect x=\"50\" width=\"50\" height=\"50\" "
+                 "fill=\"#00ff00\"/><rect y=\"50\" width=\"50\" height=\"50\" fill=\"#0000ff\"/><rect x=\"50\" "
+                 "y=\"50\" width=\"50\" height=\"50\" fill=\"#ffffff\"/></svg>");
+  // 200 units a side at 10 px per unit: 2000 x 2000 pixels, the screen 90 x 160 of them.
+  SpriteRenderer* big = AddSprite("Big", {0, 0}, {1, 1, 1, 1});
+  big->Sprite = "Quarters";
+  big->Size = {200, 200};
+  struct Case {
+    const char* what;
+    Vec2 camera;
+    bool flipX;
+    Vec2 quartersMeet;  // where x = 0 and y = 0 of the world are on screen
+  };
+  const Case cases[] = {
+      {"the middle", {0, 0}, false, {45, 80}},
+      {"a glide to the left and up", {3.5f, -2.5f}, false, {10, 55}},
+      {"further than the margin", {30, -40}, false, {-255, -320}},
+      {"mirrored", {1.5f, 2}, true, {30, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    big->FlipX = c.flipX;
+    cameraNode->SetLocalPosition({c.camera.x, c.camera.y, -10});
+    const PixelImage img = Shot();
+    const Vec2 m = c.quartersMeet;
+    auto at = [&](float x, float y) { return img.At(static_cast<int>(x), static_cast<int>(y)); };
+    const int leftTop[3] = {c.flipX ? 0 : 255, c.flipX ? 255 : 0, 0};
+    const int rightBottom[3] = {c.flipX ? 0 : 255, c.flipX ? 0 : 255, 255};
+    if (m.x >= 0 && m.x < 90 && m.y >= 0 && m.y < 160) {
+      EXPECT_TRUE(Near(at(m.x - 2, m.y - 2), leftTop[0], leftTop[1], leftTop[2]));
+      EXPECT_TRUE(Near(at(m.x + 1, m.y + 1), rightBottom[0], rightBottom[1], rightBottom[2]));
+    } else {
+      // Past the quarters' meeting point: all white (bottom-right) on screen.
+      EXPECT_TRUE(Near(at(0, 0), 255, 255, 255));
+      EXPECT_TRUE(Near(at(89, 159), 255, 255, 255));
+    }
+    // Far less than the 16 MB the whole picture would take.
+    EXPECT_LT(renderer->Sprites().Bytes(), 1u << 20);
+  }
+  // A second copy beside the first: both show in one frame, each its own part.
+  big->FlipX = false;
+  SpriteRenderer* twin = AddSprite("Twin", {0, 0}, {1, 1, 1, 1});
+  twin->Sprite = "Quarters";
+  twin->Size = {200, 200};
+  twin->GetNode()->SetLocalPosition({-200, 0, 0});
+  cameraNode->SetLocalPosition({-100, 0, -10});
+  const int made = renderer->Sprites().Rasterisations();
+  for (int frame = 0; frame < 3; ++frame) {
+    const PixelImage img = Shot();
+    // The twin's right edge, green over white, meets the first one's left, red over blue.
+    EXPECT_TRUE(Near(img.At(43, 70), 0, 255, 0));
+    EXPECT_TRUE(Near(img.At(47, 70), 255, 0, 0));
+    EXPECT_TRUE(Near(img.At(43, 90), 255, 255, 255));
+    EXPECT_TRUE(Near(img.At(47, 90), 0, 0, 255));
+  }
+  EXPECT_EQ(renderer->Sprites().Rasterisations(), made + 2);
+}
+
 // The path preview's dots draw one small picture in seven fades every frame: with tints baked,
 // every fade must stay made, not be made again each frame.
 TEST_F(RenderTest, ASmallPictureKeepsEveryTintItIsDrawnWithFrameAfterFrame) {
