@@ -366,6 +366,9 @@ void GameManager::StageOutcome(AppState outcome) {
   GameMode* mode = Mode();
   engine::Node* dialog = mode ? mode->StageEnded(cleared) : nullptr;
   if (dialog) {
+    // The card carries its own way to the demo: the stage's demo button and its hint give way.
+    for (const char* name : {GameSupport::OBJECT_DEMO_MODE, GameSupport::OBJECT_HELP_TEXT})
+      if (engine::Node* node = GameSupport::Find(name)) node->SetActive(false);
     dialog->SetActive(true);
     CallIfPresent(dialog, "ScreenDialog", "Show");
     if (cleared)

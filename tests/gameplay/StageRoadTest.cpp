@@ -193,6 +193,11 @@ TEST_F(StageRoadTest, TheHelpTextPointsAStrugglingUserAtTheDemo) {
     for (int i = 0; i < c.misses; ++i) Miss(stage);
     EXPECT_EQ(stage->CurrentTry(), c.misses + 1);  // the tries go on either way
     EXPECT_EQ(help->ActiveSelf(), c.helped);
+    // Once the stage is over, its card offers the demo: the button and the hint go.
+    while (gm->GetState() != AppState::StageFailed && stage->CurrentTry() <= stage->TryiesCount()) Miss(stage);
+    ASSERT_EQ(gm->GetState(), AppState::StageFailed);
+    EXPECT_FALSE(help->ActiveSelf());
+    EXPECT_FALSE(GameSupport::Find(GameSupport::OBJECT_DEMO_MODE)->ActiveSelf());
   }
 }
 
