@@ -45,7 +45,9 @@ constexpr float kRadToDeg = 57.29578f;
 
 // Rotates v by the angle in degrees about the view axis.
 inline Vec2 Rotate(Vec2 v, float degrees) {
-  float r = degrees * kDegToRad, c = std::cos(r), s = std::sin(r);
+  // Most nodes stand unturned: cos and sin of a zero (signed as it is) are known exactly.
+  const float r = degrees * kDegToRad;
+  const float c = r == 0 ? 1.f : std::cos(r), s = r == 0 ? r : std::sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

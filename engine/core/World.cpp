@@ -29,6 +29,8 @@ World::~World() {
   if (g_current == this) g_current = previous_;
 }
 
+thread_local uint64_t World::joins_ = 0;
+
 World* World::Current() { return g_current; }
 
 void World::ReportException(std::exception_ptr ex, const std::string& where) {
@@ -87,6 +89,7 @@ void World::FrameList::Erase(Component* c) {
 
 void World::Join(Component* c) {
   c->joinOrder_ = nextJoinOrder_++;
+  ++joins_;
   // A class without its own type information (no RR_OBJECT) may override anything.
   const TypeInfo& type = c->Type();
   c->frameCallbacks_ = type.cppType && typeid(*c) == *type.cppType ? type.frameCallbacks : kFrameAll;

@@ -107,6 +107,9 @@ class World {
   RoutineScheduler& Routines() { return routines_; }
   // Components in the order they joined the world; destroyed ones included until the frame ends.
   const std::vector<Component*>& AllComponents() const { return components_; }
+  // Counts components joining any world of this thread: while it stands, a search of a world's
+  // objects that found nothing would find nothing again.
+  static uint64_t ComponentJoins() { return joins_; }
 
   // Called by nodes.
   void OnAttached(Node* node);
@@ -166,6 +169,7 @@ class World {
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;
   uint64_t nextJoinOrder_ = 1;
+  static thread_local uint64_t joins_;
   FrameList starts_, fixedUpdates_, updates_, lateUpdates_;
   std::vector<Object*> pendingFree_;
   std::vector<WorldSystem*> systems_;

@@ -21,32 +21,42 @@ class Singleton : public engine::Component {
   const engine::TypeInfo& Type() const override { return StaticType(); }
 
   // The cached instance while it lives; otherwise the first T among all loaded objects,
-  // inactive ones included. None (and a log line) when there is none; the next call searches again.
+  // inactive ones included. None (and a log line) when there is none; the next call searches
+  // again once a component has joined a world.
   static T* Instance() {
-    if (T* cached = instance.Get()) return cached;
-    engine::World* world = engine::World::Current();
-    T* found = world ? world->FindObjectOfType<T>(true) : nullptr;
-    if (!found) {
-      engine::Log("Can't find " + std::string(T::StaticType().name) + "!");
-      return nullptr;
-    }
-    instance = found;
+    T* found = Find();
+    if (!found) engine::Log("Can't find " + std::string(T::StaticType().name) + "!");
     return found;
   }
   // Instance() without the log line, for callers that only ask whether it exists.
-  static T* InstanceIfAny() {
+  static T* InstanceIfAny() { return Find(); }
+
+ protected:
+  static void ClearInstance() {
+    instance.Reset();
+    missed = {};
+  }
+
+ private:
+  static T* Find() {
     if (T* cached = instance.Get()) return cached;
     engine::World* world = engine::World::Current();
-    T* found = world ? world->FindObjectOfType<T>(true) : nullptr;
+    if (!world) return nullptr;
+    // Asked every look-ahead of the aim preview, mostly where there is none: a search that
+    // found nothing stands until a component joins a world.
+    if (missed.world == world && missed.joins == engine::World::ComponentJoins()) return nullptr;
+    T* found = world->FindObjectOfType<T>(true);
     if (found) instance = found;
+    else missed = {world, engine::World::ComponentJoins()};
     return found;
   }
 
- protected:
-  static void ClearInstance() { instance.Reset(); }
-
- private:
+  struct Miss {
+    const engine::World* world = nullptr;
+    uint64_t joins = 0;
+  };
   inline static thread_local engine::Ref<T> instance;  // per thread, like the world
+  inline static thread_local Miss missed;
 };
 
 }  // namespace rr
