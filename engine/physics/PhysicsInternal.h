@@ -50,6 +50,11 @@ class PoseChain {
     for (const Node* n = node; n; n = n->Parent()) links_.push_back({n, n->PoseVersion()});
     valid_ = true;
   }
+  // The first node alone was written since the chain was taken: its parents stand as taken.
+  void TakeFirst(const Node* node) {
+    if (!valid_ || links_.empty() || links_[0].node != node) return Take(node);
+    links_[0].version = node->PoseVersion();
+  }
   void Forget() { valid_ = false; }
 
  private:
@@ -120,6 +125,12 @@ struct ColliderLink {
 inline void TakeChain(BodyRecord* r) {
   r->syncedPose.Take(r->node);
   r->syncedScale = r->node->LocalScale();
+}
+
+// Node::Position() without the depth, which a body never reads.
+inline Vec2 WorldXY(const Node* node) {
+  const Vec2 local = node->LocalPosition().XY();
+  return node->Parent() ? node->Parent()->TransformPoint(local) : local;
 }
 
 inline void MarkSynced(BodyRecord* r) {

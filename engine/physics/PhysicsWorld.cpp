@@ -237,6 +237,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec->body = world.CreateBody(&def);
     rec->type = def.type;
     MarkSynced(rec.get());
+    bodiesMarked = true;
     records.push_back(std::move(rec));
     BodyRecord* raw = records.back().get();
     UpdateMass(raw);
@@ -246,6 +247,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void DestroyRecord(BodyRecord* rec) {
     world.DestroyBody(rec->body);  // may report contact ends: the record is still readable
     std::erase_if(records, [rec](auto& r) { return r.get() == rec; });
+    bodiesMarked = true;  // the next step lists the kinematic bodies again
   }
 
   // The body weighs its Mass; the shapes only give the inertia its distribution.
@@ -457,8 +459,19 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   uint64_t quietPoseChanges = kNotQuiet;  // Node::PoseChanges() as the last write-back left it
   size_t changedLinks = 0;                // colliders marked since the last step
 
+  // Marked when a body gets something for the next step to look at (it is new, a field or a
+  // force was written, a restore) and when bodies come and go.
+  bool bodiesMarked = true;
+  std::vector<BodyRecord*> kinematics;  // as the last full sync found them
+
   void Sync(float dt) {
     const bool quiet = Node::PoseChanges() == quietPoseChanges;
+    if (quiet && !bodiesMarked && changedLinks == 0) {
+      // Nothing written since the last step: a resting or moving body is where the step left
+      // it (and where the write-back saw it), so only kinematic bodies take their drive again.
+      for (BodyRecord* rec : kinematics) SyncBody(rec, dt, true);
+      return;
+    }
     // Quiet: only a body not stepped yet counts as touched (read below as `quiet ? ...`).
     if (!quiet) for (auto& r : records) {
       BodyRecord* rec = r.get();
@@ -483,62 +496,69 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       }
       changedLinks = 0;
     }
+    kinematics.clear();
     for (auto& r : records) {
       BodyRecord* rec = r.get();
-      if (rec->fieldsChanged) {
-        rec->fieldsChanged = false;
-        ApplyBodyFields(rec);
-      }
-      b2Body* b = rec->body;
-      const bool untouched = quiet ? !rec->fresh : rec->untouched;
-      if (untouched && !rec->forcePending && rec->type != b2_kinematicBody) {
-        // Where the last step left it, with nothing to push or teleport (a sleeping body
-        // keeps the pose it was last seen in).
-        if (rec->type == b2_dynamicBody && b->IsAwake()) {
-          rec->positionAtSync = b->GetPosition();
-          rec->angleAtSync = b->GetAngle();
-        }
-        continue;
-      }
-      Vec2 pos = untouched ? rec->syncedPosition : rec->node->Position().XY();
-      float rot = untouched ? rec->syncedRotation : BodyAngle(rec->node);
-      bool moved = pos != rec->syncedPosition;
-      bool turned = rot != rec->syncedRotation;
-      float angle = turned ? rot * kDegToRad : b->GetAngle();
-      if (rec->fresh) {
-        b->SetTransform(ToB2(pos), rot * kDegToRad);
-        rec->fresh = false;
-        if (b->GetType() == b2_kinematicBody) {
-          b->SetLinearVelocity(ToB2(rec->owner->velocity_));
-          b->SetAngularVelocity(rec->owner->angularVelocity_);
-        }
-      } else if (b->GetType() == b2_kinematicBody) {
-        if (moved || turned) {
-          // Reach the node's pose in exactly this step, so what it hits is pushed, not tunnelled.
-          float turn = turned ? std::remainder(angle - b->GetAngle(), kTwoPi) : 0.f;
-          b->SetLinearVelocity(ToB2((pos - FromB2(b->GetPosition())) * (1.0f / dt)));
-          b->SetAngularVelocity(turn / dt);
-          rec->pushed = true;
-          rec->targetPosition = ToB2(pos);
-          rec->targetAngle = b->GetAngle() + turn;
-        } else {
-          b->SetLinearVelocity(ToB2(rec->owner->velocity_));
-          b->SetAngularVelocity(rec->owner->angularVelocity_);
-        }
-      } else if (moved || turned) {
-        b->SetTransform(moved ? ToB2(pos) : b->GetPosition(), angle);  // dynamic: velocity kept
-      }
-      rec->forcePending = false;
-      if (rec->owner && rec->owner->pendingForce_ != Vec2{}) {
-        b->ApplyForceToCenter(ToB2(rec->owner->pendingForce_), true);
-        rec->owner->pendingForce_ = {};
-      }
-      rec->syncedPosition = pos;
-      rec->syncedRotation = rot;
-      if (!untouched) TakeChain(rec);
-      rec->positionAtSync = b->GetPosition();
-      rec->angleAtSync = b->GetAngle();
+      SyncBody(rec, dt, quiet);
+      if (rec->type == b2_kinematicBody) kinematics.push_back(rec);
     }
+    bodiesMarked = false;
+  }
+
+  void SyncBody(BodyRecord* rec, float dt, bool quiet) {
+    if (rec->fieldsChanged) {
+      rec->fieldsChanged = false;
+      ApplyBodyFields(rec);
+    }
+    b2Body* b = rec->body;
+    const bool untouched = quiet ? !rec->fresh : rec->untouched;
+    if (untouched && !rec->forcePending && rec->type != b2_kinematicBody) {
+      // Where the last step left it, with nothing to push or teleport (a sleeping body
+      // keeps the pose it was last seen in).
+      if (rec->type == b2_dynamicBody && b->IsAwake()) {
+        rec->positionAtSync = b->GetPosition();
+        rec->angleAtSync = b->GetAngle();
+      }
+      return;
+    }
+    Vec2 pos = untouched ? rec->syncedPosition : rec->node->Position().XY();
+    float rot = untouched ? rec->syncedRotation : BodyAngle(rec->node);
+    bool moved = pos != rec->syncedPosition;
+    bool turned = rot != rec->syncedRotation;
+    float angle = turned ? rot * kDegToRad : b->GetAngle();
+    if (rec->fresh) {
+      b->SetTransform(ToB2(pos), rot * kDegToRad);
+      rec->fresh = false;
+      if (b->GetType() == b2_kinematicBody) {
+        b->SetLinearVelocity(ToB2(rec->owner->velocity_));
+        b->SetAngularVelocity(rec->owner->angularVelocity_);
+      }
+    } else if (b->GetType() == b2_kinematicBody) {
+      if (moved || turned) {
+        // Reach the node's pose in exactly this step, so what it hits is pushed, not tunnelled.
+        float turn = turned ? std::remainder(angle - b->GetAngle(), kTwoPi) : 0.f;
+        b->SetLinearVelocity(ToB2((pos - FromB2(b->GetPosition())) * (1.0f / dt)));
+        b->SetAngularVelocity(turn / dt);
+        rec->pushed = true;
+        rec->targetPosition = ToB2(pos);
+        rec->targetAngle = b->GetAngle() + turn;
+      } else {
+        b->SetLinearVelocity(ToB2(rec->owner->velocity_));
+        b->SetAngularVelocity(rec->owner->angularVelocity_);
+      }
+    } else if (moved || turned) {
+      b->SetTransform(moved ? ToB2(pos) : b->GetPosition(), angle);  // dynamic: velocity kept
+    }
+    rec->forcePending = false;
+    if (rec->owner && rec->owner->pendingForce_ != Vec2{}) {
+      b->ApplyForceToCenter(ToB2(rec->owner->pendingForce_), true);
+      rec->owner->pendingForce_ = {};
+    }
+    rec->syncedPosition = pos;
+    rec->syncedRotation = rot;
+    if (!untouched) TakeChain(rec);
+    rec->positionAtSync = b->GetPosition();
+    rec->angleAtSync = b->GetAngle();
   }
 
   void WriteBack() {
@@ -557,7 +577,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       if (!moved && !turned) continue;  // the node is as the sync saw it
       if (moved) SetNodeWorldXY(rec->node, FromB2(b->GetPosition()));
       if (turned) SetBodyAngle(rec->node, b->GetAngle() * kRadToDeg);
-      MarkSynced(rec);
+      rec->syncedPosition = WorldXY(rec->node);
+      rec->syncedRotation = rec->node->Rotation();
+      // Only its own node was written, unless a body above it moved in this write-back.
+      if (movedAParent) TakeChain(rec);
+      else rec->syncedPose.TakeFirst(rec->node);
       rec->positionAtSync = b->GetPosition();
       rec->angleAtSync = b->GetAngle();
       movedAParent = movedAParent || !rec->node->ChildrenRaw().empty();
@@ -600,6 +624,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       DeliverSide(e, e.a, e.b, -e.normal, e.b.velocity - e.a.velocity);
       DeliverSide(e, e.b, e.a, e.normal, e.a.velocity - e.b.velocity);
     }
+    // The room goes back for the next step's contacts.
+    batch.clear();
+    if (events.empty()) events.swap(batch);
   }
 };
 
@@ -757,9 +784,18 @@ std::vector<RaycastHit> PhysicsWorld::Raycast(Vec2 from, Vec2 to, uint32_t layer
 
 PhysicsSnapshot PhysicsWorld::CaptureState() const {
   PhysicsSnapshot snap;
-  for (auto& r : impl_->records)
-    if (r->owner && r->body->GetType() != b2_staticBody) snap.bodies.push_back(ReadState(r->owner));
+  CaptureState(snap);
   return snap;
+}
+
+void PhysicsWorld::CaptureState(PhysicsSnapshot& into) const {
+  size_t n = 0;
+  for (auto& r : impl_->records) {
+    if (!r->owner || r->body->GetType() == b2_staticBody) continue;
+    if (n == into.bodies.size()) into.bodies.emplace_back();
+    ReadState(r->owner, into.bodies[n++]);
+  }
+  into.bodies.resize(n);
 }
 
 void PhysicsWorld::RestoreState(const PhysicsSnapshot& snapshot) {
@@ -769,7 +805,13 @@ void PhysicsWorld::RestoreState(const PhysicsSnapshot& snapshot) {
 
 BodyState PhysicsWorld::ReadState(const RigidBody2D* rb) const {
   BodyState s;
-  s.body = const_cast<RigidBody2D*>(rb);
+  ReadState(rb, s);
+  return s;
+}
+
+void PhysicsWorld::ReadState(const RigidBody2D* rb, BodyState& s) const {
+  // The same body as last time keeps its handle (no count to move).
+  if (s.body != rb) s.body = const_cast<RigidBody2D*>(rb);
   s.pendingForce = rb->pendingForce_;
   Node* node = rb->GetNode();
   s.nodePosition = node->LocalPosition();
@@ -790,8 +832,10 @@ BodyState PhysicsWorld::ReadState(const RigidBody2D* rb) const {
     s.velocity = rb->velocity_;
     s.angularVelocityRadians = rb->angularVelocity_;
     s.awake = !rb->asleep_;
+    s.syncedPosition = {};
+    s.syncedRotation = 0;
+    s.fresh = false;
   }
-  return s;
 }
 
 // A body the look-ahead never reached is as the snapshot holds it: nothing is written, so the
@@ -811,7 +855,10 @@ void PhysicsWorld::WriteState(RigidBody2D* rb, const BodyState& s) {
   rb->pendingForce_ = s.pendingForce;
   rb->asleep_ = !s.awake;
   BodyRecord* rec = rb->record_;
-  if (rec) rec->forcePending = rec->forcePending || s.pendingForce != Vec2{};
+  if (rec && s.pendingForce != Vec2{}) {
+    rec->forcePending = true;
+    impl_->bodiesMarked = true;
+  }
   if (rec && AsCaptured(node, rec, s)) {
     // Placing a body works its mass centre out again from its pose; one off its origin keeps
     // that, so its later moves stay the same to the bit.
@@ -825,6 +872,7 @@ void PhysicsWorld::WriteState(RigidBody2D* rb, const BodyState& s) {
     rb->angularVelocity_ = s.angularVelocityRadians;
     return;
   }
+  impl_->bodiesMarked = true;
   b2Body* b = rec->body;
   b->SetTransform(ToB2(s.position), s.angleRadians);
   if (s.awake) {
@@ -911,6 +959,8 @@ void PhysicsWorld::RemoveCollider(Collider2D* c) {
 void PhysicsWorld::RefreshCollider(Collider2D* c) {
   if (c->link_) impl_->Refresh(c->link_, true);
 }
+
+void PhysicsWorld::BodyMarked() { impl_->bodiesMarked = true; }
 
 void PhysicsWorld::ColliderChanged(ColliderLink* link) {
   if (link->changed) return;

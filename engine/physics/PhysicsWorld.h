@@ -96,6 +96,8 @@ class PhysicsWorld final : public WorldSystem {
 
   // --- preview support ---
   PhysicsSnapshot CaptureState() const;
+  // The same into a snapshot kept from an earlier capture (the preview's, every look-ahead).
+  void CaptureState(PhysicsSnapshot& into) const;
   void RestoreState(const PhysicsSnapshot& snapshot);
 
   size_t BodyCount() const;  // Box2D bodies, own static bodies of colliders included
@@ -118,8 +120,10 @@ class PhysicsWorld final : public WorldSystem {
   void RefreshCollider(Collider2D* collider);
   void ForgetCollider(Collider2D* collider);  // destroyed: drop its ignored pairs
   void ColliderChanged(physics_detail::ColliderLink* link);
+  void BodyMarked();  // a body's record has something for the next step
   void WriteState(RigidBody2D* body, const BodyState& state);
   BodyState ReadState(const RigidBody2D* body) const;
+  void ReadState(const RigidBody2D* body, BodyState& into) const;
 
   std::unique_ptr<Impl> impl_;
 };

@@ -43,7 +43,9 @@ void RigidBody2D::OnDisable() {
 }
 
 void RigidBody2D::FieldsChanged() {
-  if (record_) record_->fieldsChanged = true;
+  if (!record_) return;
+  record_->fieldsChanged = true;
+  physics_->BodyMarked();
 }
 
 Vec2 RigidBody2D::Velocity() const { return record_ ? FromB2(record_->body->GetLinearVelocity()) : velocity_; }
@@ -64,7 +66,9 @@ void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
 
 void RigidBody2D::AddForce(Vec2 force) {
   pendingForce_ += force;
-  if (record_) record_->forcePending = true;
+  if (!record_) return;
+  record_->forcePending = true;
+  physics_->BodyMarked();
 }
 
 void RigidBody2D::AddImpulse(Vec2 impulse) {

@@ -76,7 +76,7 @@ void TrajectoryRenderer::Render(engine::LineRenderer* lineRenderer, engine::Vec3
   engine::RigidBody2D* body = rigitBody.Get();
 
   // Taken before the ghost joins, so putting the world back leaves the ghost to us.
-  snapshot = physics->CaptureState();
+  physics->CaptureState(snapshot);
 
   ghost->SetPosition(position);
   ghost->SetActive(true);

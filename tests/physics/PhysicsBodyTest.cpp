@@ -237,6 +237,53 @@ TEST_F(PhysicsTest, ChangesMadeThroughAParentOrToAMovingBodysFieldsCountFromTheN
   EXPECT_EQ(physics.OverlapPoint(body->Position(), physics.LayerMask({"Ghost"})).size(), 1u);
 }
 
+// A step with nothing written since the last one looks at kinematic bodies alone: a force, a
+// kinematic body leaving and a body turned kinematic between such steps still count.
+TEST_F(PhysicsTest, QuietStepsStillSeeWhatWasWrittenBetweenThem) {
+  auto kinematic = [&](const std::string& name, Vec2 at) {
+    Node* n = world.CreateNode(name);
+    n->SetPosition({at.x, at.y});
+    n->AddComponent<BoxCollider2D>()->SetSize({0.2f, 0.2f});
+    auto* rb = n->AddComponent<RigidBody2D>();
+    rb->SetBodyType(RigidBodyType::Kinematic);
+    rb->SetVelocity({1, 0});
+    return rb;
+  };
+  RigidBody2D* leaving = kinematic("Leaving", {0, -5});
+  RigidBody2D* gate = kinematic("Gate", {0, 0});
+  RigidBody2D* sled = Puck("Sled", {0, 5}, {0, 0});
+  sled->SetLinearDamping(0);
+  Step(3);
+  leaving->GetNode()->SetActive(false);
+  Step(3);
+  EXPECT_NEAR(gate->Position().x, 6 * kDt, 1e-5f);
+
+  sled->AddForce({10, 0});
+  Step();
+  EXPECT_GT(sled->Velocity().x, 0);
+
+  sled->SetBodyType(RigidBodyType::Kinematic);
+  sled->SetVelocity({0, -1});
+  Step(2);
+  EXPECT_NEAR(sled->Position().y, 5 - 2 * kDt, 1e-5f);
+
+  // Moved by code, each is pushed onto its node in one step, then drives on as before.
+  const Vec2 drives[] = {{1, 0}, {0, -1}};
+  RigidBody2D* bodies[] = {gate, sled};
+  Vec2 placed[2];
+  for (int i = 0; i < 2; ++i) {
+    placed[i] = bodies[i]->Position() + Vec2{0.5f, 0.5f};
+    bodies[i]->GetNode()->SetPosition({placed[i].x, placed[i].y});
+  }
+  Step(4);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(bodies[i]->GetNode()->Name());
+    const Vec2 expected = placed[i] + drives[i] * (3 * kDt);
+    EXPECT_NEAR(bodies[i]->Position().x, expected.x, 1e-4f);
+    EXPECT_NEAR(bodies[i]->Position().y, expected.y, 1e-4f);
+  }
+}
+
 TEST_F(PhysicsTest, CollidersJoinABodyAddedLaterAndFallBackToTheirOwnWhenItGoes) {
   Node* n = world.CreateNode("Puck");
   auto* circle = n->AddComponent<CircleCollider2D>();
