@@ -425,11 +425,28 @@ std::optional<Vec2> SpriteCache::NaturalSize(const std::string& name) {
 }
 
 void SpriteCache::Upload(SDL_Surface* surface, Entry* into, bool closeSeams) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  // The texture takes a copy. Unless the pixels are kept, the caller's surface (freed right
+  // after) is turned to ARGB in place rather than copied: a large picture is then held twice at
+  // once, not three times.
+  SDL_Surface* rgba = nullptr;
+  if (!into->keepPixels && surface->format->format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(surface))
+    rgba = SDL_CreateRGBSurfaceWithFormatFrom(surface->pixels, surface->w, surface->h, 32, surface->pitch,
+                                              SDL_PIXELFORMAT_ARGB8888);
+  if (rgba) {
+    for (int y = 0; y < rgba->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch);
+      for (int x = 0; x < rgba->w; ++x) {
+        const uint32_t p = row[x];  // alpha, blue, green, red from the top byte down
+        row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+      }
+    }
+  } else {
+    rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  }
   if (!rgba) return;
   if (closeSeams) CloseSeams(rgba);
   MakeTexture(rgba, &into->tex);
-  if (bakeTints_ || into->keepPixels) into->pixels = rgba;
+  if (into->keepPixels) into->pixels = rgba;
   else SDL_FreeSurface(rgba);
 }
 
@@ -485,6 +502,10 @@ const SwapPalette* SpriteCache::Palette(const Texture2D* swap) {
 
 namespace {
 
+static uint32_t PackTint(SDL_Color tint) {
+  return (static_cast<uint32_t>(tint.a) << 24) | (tint.r << 16) | (tint.g << 8) | tint.b;
+}
+
 // A palette an SVG can take in its colours: every set entry opaque.
 bool SvgCanTake(const SwapPalette* palette, const std::string& svg) {
   return palette && !palette->translucent && !svg.empty();
@@ -492,9 +513,14 @@ bool SvgCanTake(const SwapPalette* palette, const std::string& svg) {
 
 }  // namespace
 
-bool SpriteCache::NeedsPixels(const Entry& e, const Texture2D* swap) {
+bool SpriteCache::WantsPixels(const std::string& svg, SDL_Color tint, const Texture2D* swap) {
   const SwapPalette* palette = Palette(swap);
-  return !e.pixels && palette && !SvgCanTake(palette, e.svg);
+  if (SvgCanTake(palette, svg)) return false;
+  return palette || (bakeTints_ && PackTint(tint) != 0xFFFFFFFFu);
+}
+
+bool SpriteCache::NeedsPixels(const Entry& e, SDL_Color tint, const Texture2D* swap) {
+  return !e.pixels && WantsPixels(e.svg, tint, swap);
 }
 
 std::string SvgWithPalette(const std::string& text, const SwapPalette& palette) {
@@ -554,10 +580,6 @@ std::string SvgWithPalette(const std::string& text, const SwapPalette& palette) 
     ++i;
   }
   return out;
-}
-
-static uint32_t PackTint(SDL_Color tint) {
-  return (static_cast<uint32_t>(tint.a) << 24) | (tint.r << 16) | (tint.g << 8) | tint.b;
 }
 
 static void Tint(SDL_Surface* s, SDL_Color tint) {
@@ -652,14 +674,14 @@ void SpriteCache::Rasterise(const std::string& name, const std::string& svg, int
 
 namespace {
 
-// Pictures above this many pixels are rasterised in parts when only a part shows.
+// Pictures above this many pixels are rasterised in parts when much of them is out of sight.
 constexpr float kPartFrom = 1 << 20;
 constexpr float kPartMax = 16384;
 
-// The part of a width x height picture to rasterise for `visible`: it and an eighth of its size
-// on each side, within the picture, on whole pixels.
+// The part of a width x height picture to rasterise for `visible`: it and a sixteenth of its
+// size on each side, within the picture, on whole pixels.
 SDL_FRect Around(const SDL_FRect& visible, float width, float height) {
-  const float mx = visible.w / 8, my = visible.h / 8;
+  const float mx = visible.w / 16, my = visible.h / 16;
   const float x0 = std::floor(std::clamp(visible.x - mx, 0.f, width));
   const float y0 = std::floor(std::clamp(visible.y - my, 0.f, height));
   const float x1 = std::ceil(std::clamp(visible.x + visible.w + mx, 0.f, width));
@@ -704,8 +726,7 @@ SpriteTexture SpriteCache::GetPart(const std::string& name, const Source& s, int
     const int x = static_cast<int>(part.x), y = static_cast<int>(part.y);
     const int pw = static_cast<int>(part.w), ph = static_cast<int>(part.h);
     Release(e);
-    const SwapPalette* palette = Palette(swap);
-    e.keepPixels = palette && palette->translucent;
+    e.keepPixels = WantsPixels(s.svgText, tint, swap);
     e.streak = 0;
     Rasterise(name, SvgPart(s.svgText, w, h, x, y, pw, ph), pw, ph, &e);
     e.tex.fullWidth = w, e.tex.fullHeight = h, e.tex.partX = x, e.tex.partY = y;
@@ -724,7 +745,7 @@ SpriteTexture SpriteCache::GetPart(const std::string& name, const Source& s, int
     if (e->streak >= kSettled) make(*e);
   }
   e->lastUsed = frame_;
-  if (NeedsPixels(*e, swap)) {
+  if (NeedsPixels(*e, tint, swap)) {
     const SpriteTexture was = e->tex;
     const std::string svg = e->svg;
     Release(*e);
@@ -745,7 +766,7 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
     if (it == textures_.end()) return {};
     Entry& e = it->second;
     e.lastUsed = frame_;
-    if (NeedsPixels(e, swap)) {
+    if (NeedsPixels(e, tint, swap)) {
       SDL_RWops* rw = source_->OpenRW(s.png);
       if (SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr) {
         Release(e);
@@ -761,7 +782,7 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
     // (and a margin, so a gliding camera does not need a new one every frame) is rasterised, at
     // full detail. Past kPartMax a side the picture is scaled up instead.
     const SDL_FRect around = Around(*visible, pixelWidth, pixelHeight);
-    if (pixelWidth * pixelHeight > 2 * around.w * around.h) {
+    if (pixelWidth * pixelHeight > 1.25f * around.w * around.h) {
       const float kx = std::min(1.f, kPartMax / pixelWidth), ky = std::min(1.f, kPartMax / pixelHeight);
       const SDL_FRect seen{visible->x * kx, visible->y * ky, visible->w * kx, visible->h * ky};
       return GetPart(name, s, static_cast<int>(std::lround(pixelWidth * kx)),
@@ -776,8 +797,7 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
   auto it = textures_.find(key);
   if (it == textures_.end()) {
     Entry& e = textures_[key];
-    const SwapPalette* palette = Palette(swap);
-    e.keepPixels = palette && palette->translucent;
+    e.keepPixels = WantsPixels(s.svgText, tint, swap);
     Rasterise(name, SvgAtSize(s.svgText, w, h), w, h, &e);
     e.lastUsed = frame_;
     return Variant(e, tint, swap);
@@ -796,7 +816,7 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
       e.streak = 0;
     }
   }
-  if (NeedsPixels(e, swap)) {
+  if (NeedsPixels(e, tint, swap)) {
     const int rw = e.tex.width > 0 ? e.tex.width : w, rh = e.tex.height > 0 ? e.tex.height : h;
     Release(e);
     e.keepPixels = true;

@@ -166,7 +166,7 @@ class SpriteCache {
   };
   struct Entry {
     SpriteTexture tex;
-    // Kept to make tinted or recoloured copies from: when tints are baked, or once a table asked.
+    // Kept to make tinted or recoloured copies from, once such a copy is asked for.
     SDL_Surface* pixels = nullptr;
     bool keepPixels = false;
     std::string svg;  // the text it was rasterised from (recoloured copies are rasterised again)
@@ -195,9 +195,11 @@ class SpriteCache {
   // The texture and opaque bands of a 32-bit ARGB surface, which is left to the caller.
   void MakeTexture(SDL_Surface* argb, SpriteTexture* into);
   SpriteTexture Variant(Entry& entry, SDL_Color tint, const Texture2D* swap);
-  // Entries drawn without their pixels kept get them once a table is asked for that cannot be
-  // applied to their SVG.
-  bool NeedsPixels(const Entry& entry, const Texture2D* swap);
+  // Whether a copy in this tint and table is made from the picture's pixels (kept for that)
+  // rather than from its SVG. Entries drawn without their pixels kept get them once asked for
+  // such a copy: most pictures are only ever drawn as they are.
+  bool WantsPixels(const std::string& svg, SDL_Color tint, const Texture2D* swap);
+  bool NeedsPixels(const Entry& entry, SDL_Color tint, const Texture2D* swap);
   static void Release(Entry& entry);
   static size_t EntryBytes(const Entry& entry);
   Source& Find(const std::string& name);

@@ -470,6 +470,20 @@ TEST_F(RenderTest, ASmallPictureKeepsEveryTintItIsDrawnWithFrameAfterFrame) {
   EXPECT_EQ(renderer->Sprites().VariantsMade(), made);
 }
 
+// Most pictures are only ever drawn as they are: their pixels are not kept beside the texture
+// until a tinted copy is asked for, and that copy is still right.
+TEST_F(RenderTest, APicturesPixelsAreKeptOnlyOnceATintedCopyIsAsked) {
+  ASSERT_TRUE(renderer->Sprites().BakesTints());
+  SpriteRenderer* s = AddSprite("A", {0, 0}, {1, 1, 1, 1});
+  Shot();
+  constexpr size_t kTexture = 10 * 10 * 4;
+  EXPECT_EQ(renderer->Sprites().Bytes(), kTexture);
+  s->Color = {1, 0.5f, 0.5f, 1};
+  const PixelImage img = Shot();
+  EXPECT_TRUE(Near(img.At(45, 80), 255, 128, 128));
+  EXPECT_EQ(renderer->Sprites().Bytes(), 3 * kTexture);  // the texture, its pixels and the tinted copy
+}
+
 // Animated figures turn their parts to a new degree most frames: each new angle is the upright
 // picture turned, not the SVG rasterised again.
 TEST_F(RenderTest, EachNewAngleIsTurnedFromTheUprightPictureWithoutRasterisingAgain) {
