@@ -462,14 +462,28 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   // Marked when a body gets something for the next step to look at (it is new, a field or a
   // force was written, a restore) and when bodies come and go.
   bool bodiesMarked = true;
-  std::vector<BodyRecord*> kinematics;  // as the last full sync found them
+  // The bodies a step can move (dynamic and kinematic) in creation order, with the pose each
+  // started the step from, and the kinematic ones among them: as the last full sync listed them.
+  struct Mover {
+    b2Body* body;
+    BodyRecord* rec;
+    b2Vec2 position;
+    float angle;
+  };
+  std::vector<Mover> movers;
+  std::vector<size_t> kinematics;
 
   void Sync(float dt) {
     const bool quiet = Node::PoseChanges() == quietPoseChanges;
     if (quiet && !bodiesMarked && changedLinks == 0) {
       // Nothing written since the last step: a resting or moving body is where the step left
       // it (and where the write-back saw it), so only kinematic bodies take their drive again.
-      for (BodyRecord* rec : kinematics) SyncBody(rec, dt, true);
+      for (size_t i : kinematics) {
+        Mover& m = movers[i];
+        SyncBody(m.rec, dt, true);
+        m.position = m.rec->positionAtSync;
+        m.angle = m.rec->angleAtSync;
+      }
       return;
     }
     // Quiet: only a body not stepped yet counts as touched (read below as `quiet ? ...`).
@@ -496,11 +510,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       }
       changedLinks = 0;
     }
+    movers.clear();
     kinematics.clear();
     for (auto& r : records) {
       BodyRecord* rec = r.get();
       SyncBody(rec, dt, quiet);
-      if (rec->type == b2_kinematicBody) kinematics.push_back(rec);
+      if (rec->type == b2_staticBody) continue;
+      if (rec->type == b2_kinematicBody) kinematics.push_back(movers.size());
+      movers.push_back({rec->body, rec, rec->positionAtSync, rec->angleAtSync});
     }
     bodiesMarked = false;
   }
@@ -563,18 +580,21 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   void WriteBack() {
     bool movedAParent = false;  // its children's chains changed: the next sync walks them
-    for (auto& r : records) {
-      BodyRecord* rec = r.get();
-      if (rec->type == b2_staticBody) continue;
-      b2Body* b = rec->body;
-      if (rec->pushed) {
-        b->SetTransform(rec->targetPosition, rec->targetAngle);  // exactly on its node, no drift
-        rec->pushed = false;
-        continue;
-      }
-      const bool moved = b->GetPosition() != rec->positionAtSync;
-      const bool turned = b->GetAngle() != rec->angleAtSync;
+    for (size_t i : kinematics) {
+      Mover& m = movers[i];
+      BodyRecord* rec = m.rec;
+      if (!rec->pushed) continue;
+      m.body->SetTransform(rec->targetPosition, rec->targetAngle);  // exactly on its node, no drift
+      rec->pushed = false;
+      m.position = m.body->GetPosition();  // where its node already is
+      m.angle = m.body->GetAngle();
+    }
+    for (Mover& m : movers) {
+      b2Body* b = m.body;
+      const bool moved = b->GetPosition() != m.position;
+      const bool turned = b->GetAngle() != m.angle;
       if (!moved && !turned) continue;  // the node is as the sync saw it
+      BodyRecord* rec = m.rec;
       if (moved) SetNodeWorldXY(rec->node, FromB2(b->GetPosition()));
       if (turned) SetBodyAngle(rec->node, b->GetAngle() * kRadToDeg);
       rec->syncedPosition = WorldXY(rec->node);
@@ -582,8 +602,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       // Only its own node was written, unless a body above it moved in this write-back.
       if (movedAParent) TakeChain(rec);
       else rec->syncedPose.TakeFirst(rec->node);
-      rec->positionAtSync = b->GetPosition();
-      rec->angleAtSync = b->GetAngle();
+      rec->positionAtSync = m.position = b->GetPosition();
+      rec->angleAtSync = m.angle = b->GetAngle();
       movedAParent = movedAParent || !rec->node->ChildrenRaw().empty();
     }
     quietPoseChanges = movedAParent ? kNotQuiet : Node::PoseChanges();
