@@ -478,11 +478,15 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (quiet && !bodiesMarked && changedLinks == 0) {
       // Nothing written since the last step: a resting or moving body is where the step left
       // it (and where the write-back saw it), so only kinematic bodies take their drive again.
+      // Nothing else is pending on them either (that marks the bodies): what SyncBody would do
+      // for them comes down to this.
       for (size_t i : kinematics) {
         Mover& m = movers[i];
-        SyncBody(m.rec, dt, true);
-        m.position = m.rec->positionAtSync;
-        m.angle = m.rec->angleAtSync;
+        const RigidBody2D* o = m.rec->owner;
+        m.body->SetLinearVelocity(ToB2(o->velocity_));  // after a push, its own drive again
+        m.body->SetAngularVelocity(o->angularVelocity_);
+        m.position = m.rec->positionAtSync = m.body->GetPosition();
+        m.angle = m.rec->angleAtSync = m.body->GetAngle();
       }
       return;
     }
