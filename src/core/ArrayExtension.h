@@ -7,6 +7,7 @@
 // concatenated in order.
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -92,7 +93,7 @@ class ArrayExtension {
     }
   }
 
-  // Starts every list's generator over, seeded from `seed` (0: the default seed), so a tool that
+  // Starts every list's generator over, seeded from `seed` (0: the run's seed), so a tool that
   // replays a stage gets the same draws whatever ran before on its thread.
   static void Reseed(uint32_t seed) {
     arRandoms.clear();
@@ -109,10 +110,20 @@ class ArrayExtension {
     std::string text;
     for (size_t i = 0; i < count; ++i) text += array_detail::TextOf(values[i]);
     const uint32_t hash = array_detail::Hash(text);
-    auto [it, isNew] = arRandoms.try_emplace(hash);  // default seed when new
-    if (isNew && baseSeed) it->second.seed(baseSeed * 2654435761u ^ hash);
+    auto [it, isNew] = arRandoms.try_emplace(hash);
+    // A new list's generator starts from the run's seed, so draws differ from one run of the
+    // game to the next (a tool that replays a stage reseeds for repeatable draws).
+    if (isNew) it->second.seed(baseSeed ? baseSeed * 2654435761u ^ hash : RunSeed());
     std::mt19937& generator = it->second;
     return values[std::uniform_int_distribution<size_t>(0, count - 1)(generator)];
+  }
+
+  // Taken from the clock once per run; every list without a Reseed starts from it.
+  static uint32_t RunSeed() {
+    static const uint32_t seed =
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                              std::chrono::system_clock::now().time_since_epoch().count());
+    return seed;
   }
 
   static inline thread_local std::unordered_map<uint32_t, std::mt19937> arRandoms;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/ArrayExtension.h"
@@ -213,6 +218,32 @@ TEST(ArrayExtensionTest, EqualContentsShareOneGenerator) {
   for (int i = 0; i < 40; ++i) single.push_back(IndexOf(ArrayExtension::GetRandomValue(other)));
   EXPECT_EQ(alternating, single);
   EXPECT_GT(std::set<int>(single.begin(), single.end()).size(), 3u);
+}
+
+// Each run of the program draws its own sequence: with one fixed seed every session would open
+// with the same challenge, the same tournament draw and the same random arrangement.
+TEST(ArrayExtensionTest, EachRunOfTheProgramDrawsItsOwnSequence) {
+  if (const char* out = std::getenv("RR_FRESH_DRAWS_OUT")) {
+    std::vector<int> list;
+    for (int i = 0; i < 1000; ++i) list.push_back(i);
+    std::ofstream file(out);
+    for (int i = 0; i < 8; ++i) file << ArrayExtension::GetRandomValue(list) << ' ';
+    return;
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const auto dir = std::filesystem::temp_directory_path();
+  std::string runs[2];
+  for (int r = 0; r < 2; ++r) {
+    const auto out = dir / ("rr-fresh-draws-" + std::to_string(::getpid()) + "-" + std::to_string(r));
+    const std::string command = "RR_FRESH_DRAWS_OUT='" + out.string() + "' '" + self +
+                                "' --gtest_filter=ArrayExtensionTest.EachRunOfTheProgramDrawsItsOwnSequence > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream file(out);
+    runs[r].assign(std::istreambuf_iterator<char>(file), {});
+    std::filesystem::remove(out);
+    ASSERT_FALSE(runs[r].empty());
+  }
+  EXPECT_NE(runs[0], runs[1]);
 }
 
 TEST(ArrayExtensionTest, ObjectsCountByNameAndDrawsStayInList) {
