@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/ExecutablePath.h"
+#include "engine/platform/Memory.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 
@@ -39,6 +40,7 @@ std::filesystem::path Application::DefaultAssetDir() {
 }
 
 Application::Application(const ApplicationOptions& options) {
+  engine::GiveLargeBlocksBackWhenFreed();
   RegisterGameTypes();
   resources_ = std::make_unique<engine::Resources>(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir);
   engine::Log("Content: " + resources_->Root().string());
