@@ -463,12 +463,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   // force was written, a restore) and when bodies come and go.
   bool bodiesMarked = true;
   // The bodies a step can move (dynamic and kinematic) in creation order, with the pose each
-  // started the step from, and the kinematic ones among them: as the last full sync listed them.
+  // started the step from and whether it was awake when last looked at, and the kinematic ones
+  // among them: as the last full sync listed them.
   struct Mover {
     b2Body* body;
     BodyRecord* rec;
     b2Vec2 position;
     float angle;
+    bool awake;
   };
   std::vector<Mover> movers;
   std::vector<size_t> kinematics;
@@ -487,6 +489,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         m.body->SetAngularVelocity(o->angularVelocity_);
         m.position = m.rec->positionAtSync = m.body->GetPosition();
         m.angle = m.rec->angleAtSync = m.body->GetAngle();
+        m.awake = m.body->IsAwake();
       }
       return;
     }
@@ -521,7 +524,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       SyncBody(rec, dt, quiet);
       if (rec->type == b2_staticBody) continue;
       if (rec->type == b2_kinematicBody) kinematics.push_back(movers.size());
-      movers.push_back({rec->body, rec, rec->positionAtSync, rec->angleAtSync});
+      movers.push_back({rec->body, rec, rec->positionAtSync, rec->angleAtSync, rec->body->IsAwake()});
     }
     bodiesMarked = false;
   }
@@ -582,7 +585,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec->angleAtSync = b->GetAngle();
   }
 
-  void WriteBack() {
+  void WriteBack(float dt) {
     bool movedAParent = false;  // its children's chains changed: the next sync walks them
     for (size_t i : kinematics) {
       Mover& m = movers[i];
@@ -593,8 +596,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       m.position = m.body->GetPosition();  // where its node already is
       m.angle = m.body->GetAngle();
     }
+    // A body asleep now that was asleep when last looked at has not moved: one the step woke
+    // (or code woke since) cannot fall asleep again within a step shorter than the time it takes.
+    const bool lookAtAll = !(dt < b2_timeToSleep);
     for (Mover& m : movers) {
       b2Body* b = m.body;
+      const bool awake = b->IsAwake();
+      if (!awake && !m.awake && !lookAtAll) continue;
+      m.awake = awake;
       const bool moved = b->GetPosition() != m.position;
       const bool turned = b->GetAngle() != m.angle;
       if (!moved && !turned) continue;  // the node is as the sync saw it
@@ -640,6 +649,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   void Deliver() {
+    if (events.empty()) return;
     std::vector<ContactEvent> batch;
     batch.swap(events);  // contacts that handlers cause wait for the next delivery
     if (!scene) return;
@@ -681,7 +691,7 @@ void PhysicsWorld::Step(World* world, float dt) {
   if (world) impl_->Adopt(this, *world);
   impl_->Sync(dt);
   impl_->world.Step(dt, 8, 3);
-  impl_->WriteBack();
+  impl_->WriteBack(dt);
   impl_->Deliver();
 }
 

@@ -284,6 +284,33 @@ TEST_F(PhysicsTest, QuietStepsStillSeeWhatWasWrittenBetweenThem) {
   }
 }
 
+// The write-back passes over bodies that slept before and after a step: a row woken through
+// its contacts, and then falling asleep again, must still carry its nodes along every step.
+TEST_F(PhysicsTest, NodesFollowBodiesWokenThroughContactsAndFallingAsleep) {
+  std::vector<RigidBody2D*> row;
+  for (int i = 0; i < 3; ++i) {
+    Node* n = world.CreateNode("Box " + std::to_string(i));
+    n->SetPosition({0.5f * static_cast<float>(i), 0});
+    n->AddComponent<BoxCollider2D>()->SetSize({0.5f, 0.5f});
+    auto* rb = n->AddComponent<RigidBody2D>();
+    rb->SetLinearDamping(2);
+    row.push_back(rb);
+  }
+  RigidBody2D* puck = Puck("Puck", {-6, 0}, {0, 0});
+  puck->SetLinearDamping(2);
+  Step(40);
+  ASSERT_FALSE(row[2]->IsAwake());
+  puck->SetVelocity({20, 0});
+  const float lastAt = row[2]->Position().x;
+  bool sleptAgain = false;
+  for (int i = 0; i < 500 && !sleptAgain; ++i) {
+    Step();
+    for (RigidBody2D* rb : row) ASSERT_EQ(rb->GetNode()->Position().XY(), rb->Position()) << rb->GetNode()->Name();
+    sleptAgain = row[2]->Position().x > lastAt && !row[2]->IsAwake();
+  }
+  EXPECT_TRUE(sleptAgain);
+}
+
 TEST_F(PhysicsTest, CollidersJoinABodyAddedLaterAndFallBackToTheirOwnWhenItGoes) {
   Node* n = world.CreateNode("Puck");
   auto* circle = n->AddComponent<CircleCollider2D>();
