@@ -1,6 +1,7 @@
 #include "engine/storage/SqliteKeyValueStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <limits>
@@ -74,6 +75,13 @@ StoreFault WriteFault(int resultCode) {
     case SQLITE_IOERR: return StoreFault::DiskFull;
     default: return StoreFault::Locked;
   }
+}
+
+// A save that exists but that this process may not write, or whose folder it may not write
+// (the journal lives beside it): read-only permissions or a read-only file system.
+bool WritableInPlace(const fs::path& file) {
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  return ::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
 const char* FaultText(StoreFault fault) {
@@ -536,7 +544,10 @@ bool SqliteKeyValueStore::TryWrite(const Write& write) {
     std::string reason;
     Failure failure = connection_->Open(file_, reason);
     if (failure != Failure::None) {
-      StoreFault fault = failure == Failure::ReadOnly ? StoreFault::ReadOnly
+      std::error_code ec;
+      const bool readOnly = failure == Failure::ReadOnly ||
+                            (failure == Failure::Unavailable && fs::is_regular_file(file_, ec) && !WritableInPlace(file_));
+      StoreFault fault = readOnly ? StoreFault::ReadOnly
                          : failure == Failure::Locked ? StoreFault::Locked
                          : persistent_                ? StoreFault::DiskFull
                                                       : StoreFault::Unavailable;

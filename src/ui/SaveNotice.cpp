@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "localization/Localization.h"
 
@@ -22,21 +23,24 @@ const char* SaveNotice::MessageFor(int fault) {
   return "";
 }
 
-void SaveNotice::Start() {
-  if (auto* text = GetComponent<engine::Text>()) text->SetEnabled(false);
+void SaveNotice::Start() { Show(false); }
+
+void SaveNotice::Show(bool shown) {
+  if (auto* text = GetComponent<engine::Text>()) text->SetEnabled(shown);
+  if (auto* plate = GetComponent<engine::Image>()) plate->SetEnabled(shown);
 }
 
 void SaveNotice::Update() {
   auto* text = GetComponent<engine::Text>();
   if (!text) return;
   const double now = GetWorld()->Time().realTime;
-  if (text->Enabled() && now >= hideAt) text->SetEnabled(false);
+  if (text->Enabled() && now >= hideAt) Show(false);
   const engine::KeyValueStore* store = engine::ActiveStore();
   const int fault = store ? static_cast<int>(store->Fault()) : 0;
   if (fault == 0 || (shownFaults & (1u << fault))) return;
   shownFaults |= 1u << fault;
   text->SetText(Localization::Instance().GetMessage(MessageFor(fault)));
-  text->SetEnabled(true);
+  Show(true);
   hideAt = now + ShowSeconds;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One line at the top of the screen when progress cannot be written to the save just now
 // (read-only, full disk, locked, no file): shown for a few seconds, once per kind of fault
-// in a run. The values are kept and written later; the player only needs to know.
+// in a run, with the node's plate (an Image beside the Text) if it has one. The values are kept
+// and written later; the player only needs to know.
 #include "engine/core/Component.h"
 
 namespace rr {
@@ -21,6 +22,8 @@ class SaveNotice : public engine::Component {
   void Update() override;
 
  private:
+  void Show(bool shown);
+
   unsigned shownFaults = 0;  // bit per fault already told
   double hideAt = 0;
 };

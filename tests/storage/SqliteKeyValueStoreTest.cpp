@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -513,6 +514,9 @@ TEST_F(SqliteStoreTest, ReadOnlySaveIsUsedAndWrittenOnceWritable) {
     EXPECT_EQ(store->GetInt("Stage Stars 2"), 2);
     EXPECT_EQ(store->PendingWrites(), 2u);
     EXPECT_EQ(log.ErrorCount(), 1);
+    // Retrying does not turn it into another fault: the player is told "read-only", not "disk full".
+    EXPECT_FALSE(store->Flush(std::chrono::milliseconds(300)));
+    EXPECT_EQ(store->Fault(), engine::StoreFault::ReadOnly);
 
     user.AsOwner([&] {
       fs::permissions(folder, fs::perms::all);
@@ -525,6 +529,34 @@ TEST_F(SqliteStoreTest, ReadOnlySaveIsUsedAndWrittenOnceWritable) {
   EXPECT_EQ(reopened->GetInt("Stage Stars 1"), 3);
   EXPECT_EQ(reopened->GetInt("Stage Stars 2"), 2);
   EXPECT_EQ(reopened->GetInt("StageCounter"), 7);
+}
+
+// A save on a read-only file system (a mounted medium, a sealed install): its values are used and
+// the player is told "read-only" for as long as it stays so. Needs the right to mount.
+TEST_F(SqliteStoreTest, SaveOnAReadOnlyFileSystemStaysReadOnlyWhileRetrying) {
+  {
+    auto store = SqliteKeyValueStore::Open(file);
+    store->SetInt("Stage Stars 1", 3);
+  }
+  const fs::path folder = file.parent_path();
+  const fs::path view = dir.path() / "read-only view";
+  fs::create_directories(view);
+  if (::mount(folder.c_str(), view.c_str(), nullptr, MS_BIND, nullptr) != 0) GTEST_SKIP() << "cannot mount here";
+  if (::mount(nullptr, view.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    ::umount2(view.c_str(), MNT_DETACH);
+    GTEST_SKIP() << "cannot remount read-only here";
+  }
+  {
+    LogCapture log;
+    auto store = SqliteKeyValueStore::Open(view / file.filename());
+    EXPECT_EQ(store->Fault(), engine::StoreFault::ReadOnly);
+    EXPECT_EQ(store->GetInt("Stage Stars 1"), 3);
+    store->SetInt("Stage Stars 2", 2);
+    EXPECT_EQ(store->GetInt("Stage Stars 2"), 2);
+    EXPECT_FALSE(store->Flush(std::chrono::milliseconds(300)));
+    EXPECT_EQ(store->Fault(), engine::StoreFault::ReadOnly);
+  }
+  ::umount2(view.c_str(), MNT_DETACH);
 }
 
 // Another program holding the write lock: writes return at once, wait in
