@@ -140,10 +140,10 @@ class SpriteCache {
   // Bytes of pixels held: textures, their recoloured copies and the pixels kept to make them.
   size_t Bytes() const;
   void SetByteBudget(size_t bytes) { budget_ = bytes; }
-  // A stage's pictures at a phone's full resolution, the rink a screen's worth of them, with
-  // room for the interface: what the game holds besides (the screen, the static layer, texts,
-  // the world) keeps the whole within 64 MB.
-  static constexpr size_t kDefaultBudget = 16u << 20;
+  // A stage's pictures at 1080 x 1920 (about 12 MB, the rink half of it) and the turned copies
+  // of a figure's parts through its idle animation, so a still stage evicts nothing; with what
+  // the game holds besides (the screen, the static layer, texts, the world) within 64 MB.
+  static constexpr size_t kDefaultBudget = 20u << 20;
 
   int Rasterisations() const { return rasterisations_; }
   size_t TextureCount() const { return textures_.size() + parts_.size() + turned_.size() + runtime_.size(); }
