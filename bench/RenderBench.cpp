@@ -49,9 +49,11 @@ struct FrameScene {
 };
 
 // One game for the drawing cases: a process keeps one game world.
+// Made once and never destroyed: at exit the game's per-thread settings are gone before a
+// function's static would be, and the game must not be torn down after them.
 FrameScene& Scene() {
-  static FrameScene scene;
-  return scene;
+  static FrameScene* scene = new FrameScene;
+  return *scene;
 }
 
 std::unique_ptr<engine::SdlRenderer> MakeRenderer(rr::Application& app, int width, int height, bool layer) {
