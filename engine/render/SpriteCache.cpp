@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/CacheEviction.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -957,14 +958,7 @@ void SpriteCache::EndFrame() {
   note(runtime_);
   for (const auto& [key, u] : uprights_)
     if (u.lastUsed < now) ages.emplace_back(u.lastUsed, SurfaceBytes(u.pixels));
-  std::sort(ages.begin(), ages.end());
-  size_t left = total;
-  long long cut = -1;
-  for (const auto& [used, bytes] : ages) {
-    if (left <= budget_ && used != cut) break;
-    left -= bytes;
-    cut = used;
-  }
+  const long long cut = EvictionCutoff(std::move(ages), total, budget_);
   if (cut < 0) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (std::get<1>(it->first) != 0 && it->second.lastUsed <= cut) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/CacheEviction.h"
 #include "engine/render/BuiltinFont.h"
 
 namespace engine {
@@ -104,14 +105,7 @@ void TextCache::EndFrame() {
   std::vector<std::pair<long long, size_t>> ages;
   for (const auto& [key, e] : textures_)
     if (e.lastUsed < now) ages.emplace_back(e.lastUsed, static_cast<size_t>(e.tex.width) * e.tex.height * 4);
-  std::sort(ages.begin(), ages.end());
-  size_t left = bytes_;
-  long long cut = -1;
-  for (const auto& [used, bytes] : ages) {
-    if (left <= budget_ && used != cut) break;
-    left -= bytes;
-    cut = used;
-  }
+  const long long cut = EvictionCutoff(std::move(ages), bytes_, budget_);
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.lastUsed <= cut) {
       bytes_ -= static_cast<size_t>(it->second.tex.width) * it->second.tex.height * 4;
