@@ -130,6 +130,7 @@ void SdlRenderer::Draw(World& world) {
   int outW, outH;
   OutputSize(&outW, &outH);
   world.SetScreenSize(outW, outH);
+  sprites_.SetOutputPixels(static_cast<long>(outW) * outH);
   // The camera sees the whole output, however it is shaped; the canvases keep to their 9:16 area.
   const Viewport vp{0, 0, static_cast<float>(outW), static_cast<float>(outH)};
   const Viewport canvasArea = FitAspect(outW, outH);
@@ -469,6 +470,10 @@ bool SdlRenderer::PlanSprite(SpriteRenderer& s, const CameraView& view, const Vi
       if (mirrorX) std::tie(f0, f1) = std::make_pair(1 - f1, 1 - f0);
       if (mirrorY) std::tie(g0, g1) = std::make_pair(1 - g1, 1 - g0);
       out->dst = {box.x + f0 * box.w, box.y + g0 * box.h, (f1 - f0) * box.w, (g1 - g0) * box.h};
+    }
+    if (software_ && out->flip != SDL_FLIP_NONE && out->tex.texture) {
+      const SpriteTexture mirrored = sprites_.Mirrored(out->tex, out->flip);
+      if (mirrored.texture != out->tex.texture) out->tex = mirrored, out->flip = SDL_FLIP_NONE;
     }
     return out->tex.texture != nullptr;
   }

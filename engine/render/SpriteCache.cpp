@@ -375,6 +375,7 @@ void SpriteCache::Clear() {
   for (auto& [key, entry] : parts_) Release(entry);
   for (auto& [key, entry] : turned_) Release(entry);
   for (auto& [key, entry] : runtime_) Release(entry);
+  for (auto& [key, entry] : mirrored_) Release(entry);
   for (auto& [key, u] : uprights_)
     if (u.pixels) SDL_FreeSurface(u.pixels);
   textures_.clear();
@@ -382,6 +383,7 @@ void SpriteCache::Clear() {
   turned_.clear();
   uprights_.clear();
   runtime_.clear();
+  mirrored_.clear();
   palettes_.clear();
 }
 
@@ -920,6 +922,62 @@ SpriteTexture SpriteCache::GetRuntime(const Sprite& sprite, SDL_Color tint, cons
 }
 
 namespace {
+
+// Mirrors a 32-bit surface in place.
+void MirrorSurface(SDL_Surface* s, int flip) {
+  auto row = [s](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch); };
+  if (flip & SDL_FLIP_HORIZONTAL)
+    for (int y = 0; y < s->h; ++y) std::reverse(row(y), row(y) + s->w);
+  if (flip & SDL_FLIP_VERTICAL)
+    for (int top = 0, bottom = s->h - 1; top < bottom; ++top, --bottom) std::swap_ranges(row(top), row(top) + s->w, row(bottom));
+}
+
+}  // namespace
+
+SpriteTexture SpriteCache::Mirrored(const SpriteTexture& tex, int flip) {
+  flip &= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+  if (!tex.texture || flip == SDL_FLIP_NONE || tex.width <= 0 || tex.height <= 0) return tex;
+  Entry& e = mirrored_[{tex.serial, flip}];
+  e.lastUsed = frame_;
+  if (e.tex.texture) return e.tex;
+  if (e.failed) return tex;
+  // A texture's pixels are read back by copying it as it is onto a scratch target.
+  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* scratch =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tex.width, tex.height);
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_Rect clip{};
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+  SDL_RenderGetClipRect(renderer_, &clip);
+  bool read = false;
+  if (pixels && scratch && SDL_SetRenderTarget(renderer_, scratch) == 0) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex.texture, 255);
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+    read = SDL_RenderCopy(renderer_, tex.texture, nullptr, nullptr) == 0 &&
+           SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, target);
+    // Another texture as target comes back unclipped.
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  }
+  if (scratch) SDL_DestroyTexture(scratch);
+  if (read) {
+    MirrorSurface(pixels, flip);
+    MakeTexture(pixels, &e.tex);
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(tex.texture, &mode);
+    if (e.tex.texture) SDL_SetTextureScaleMode(e.tex.texture, mode);
+    e.tex.fullWidth = tex.fullWidth, e.tex.fullHeight = tex.fullHeight;
+    e.tex.partX = tex.partX, e.tex.partY = tex.partY;
+  }
+  if (pixels) SDL_FreeSurface(pixels);
+  e.failed = !e.tex.texture;
+  return e.tex.texture ? e.tex : tex;
+}
+
+namespace {
 size_t SurfaceBytes(const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * s->h : 0; }
 size_t TextureBytes(const SpriteTexture& t) { return t.texture ? static_cast<size_t>(t.width) * t.height * 4 : 0; }
 }  // namespace
@@ -936,14 +994,21 @@ size_t SpriteCache::Bytes() const {
   for (const auto& [key, e] : parts_) bytes += EntryBytes(e);
   for (const auto& [key, e] : turned_) bytes += EntryBytes(e);
   for (const auto& [key, e] : runtime_) bytes += EntryBytes(e);
+  for (const auto& [key, e] : mirrored_) bytes += EntryBytes(e);
   for (const auto& [key, u] : uprights_) bytes += SurfaceBytes(u.pixels);
   return bytes;
+}
+
+size_t SpriteCache::Budget() const {
+  if (outputPixels_ <= kBudgetPixels) return budget_;
+  return static_cast<size_t>(static_cast<double>(budget_) * static_cast<double>(outputPixels_) / kBudgetPixels);
 }
 
 void SpriteCache::EndFrame() {
   const long long now = frame_++;
   const size_t total = Bytes();
-  if (total <= budget_) return;
+  const size_t budget = Budget();
+  if (total <= budget) return;
   // The frames pictures were last drawn in, oldest first, with their bytes: everything last
   // drawn up to the cut-off frame goes, the cut-off being the newest that brings the total under.
   std::vector<std::pair<long long, size_t>> ages;
@@ -956,9 +1021,10 @@ void SpriteCache::EndFrame() {
   note(parts_);
   note(turned_);
   note(runtime_);
+  note(mirrored_);
   for (const auto& [key, u] : uprights_)
     if (u.lastUsed < now) ages.emplace_back(u.lastUsed, SurfaceBytes(u.pixels));
-  const long long cut = EvictionCutoff(std::move(ages), total, budget_);
+  const long long cut = EvictionCutoff(std::move(ages), total, budget);
   if (cut < 0) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (std::get<1>(it->first) != 0 && it->second.lastUsed <= cut) {
@@ -981,6 +1047,7 @@ void SpriteCache::EndFrame() {
   drop(parts_);
   drop(turned_);
   drop(runtime_);
+  drop(mirrored_);
   for (auto it = uprights_.begin(); it != uprights_.end();) {
     if (it->second.lastUsed <= cut) {
       if (it->second.pixels) SDL_FreeSurface(it->second.pixels);

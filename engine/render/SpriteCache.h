@@ -130,6 +130,11 @@ class SpriteCache {
                           int downDegrees, SDL_Color tint = kNoTint, const Texture2D* swap = nullptr);
   // A sprite made at run time, at its own pixel size (the drawing scales it), as last applied.
   SpriteTexture GetRuntime(const Sprite& sprite, SDL_Color tint = kNoTint, const Texture2D* swap = nullptr);
+  // This texture mirrored (SDL_FLIP_HORIZONTAL and/or SDL_FLIP_VERTICAL), made once from its
+  // pixels and kept like the pictures: SDL's software renderer mirrors a picture into fresh
+  // memory on every draw, and cannot copy a mirrored one by opaque bands. The original itself
+  // when it cannot be made.
+  SpriteTexture Mirrored(const SpriteTexture& texture, int flip);
   // The table as drawing applies it; nullptr for none or one with no entry set.
   const SwapPalette* Palette(const Texture2D* swap);
 
@@ -140,13 +145,21 @@ class SpriteCache {
   // Bytes of pixels held: textures, their recoloured copies and the pixels kept to make them.
   size_t Bytes() const;
   void SetByteBudget(size_t bytes) { budget_ = bytes; }
+  // The budget is for an output of kBudgetPixels: a larger one draws every picture larger, so
+  // the budget grows with its area (at 2160 x 3840 the budget at 1080 x 1920 evicted and
+  // rasterised again pictures drawn every few frames).
+  void SetOutputPixels(long pixels) { outputPixels_ = pixels; }
+  size_t Budget() const;
+  static constexpr long kBudgetPixels = 1080L * 1920;
   // A stage's pictures at 1080 x 1920 (about 12 MB, the rink half of it) and the turned copies
   // of a figure's parts through its idle animation, so a still stage evicts nothing; with what
   // the game holds besides (the screen, the static layer, texts, the world) within 64 MB.
   static constexpr size_t kDefaultBudget = 20u << 20;
 
   int Rasterisations() const { return rasterisations_; }
-  size_t TextureCount() const { return textures_.size() + parts_.size() + turned_.size() + runtime_.size(); }
+  size_t TextureCount() const {
+    return textures_.size() + parts_.size() + turned_.size() + runtime_.size() + mirrored_.size();
+  }
   // Turned copies made so far (each from the upright picture, not the SVG).
   int TurnsMade() const { return turnsMade_; }
   // Recoloured or tinted copies made so far.
@@ -178,6 +191,7 @@ class SpriteCache {
     int wantW = 0, wantH = 0;  // a size other than the texture's asked for lately
     int streak = 0;            // how many times in a row
     uint32_t version = 0;      // of a runtime sprite's texture
+    bool failed = false;       // could not be made: not tried again until it is evicted
   };
   struct PaletteEntry {
     uint32_t version = 0;
@@ -224,12 +238,14 @@ class SpriteCache {
   };
   std::map<std::tuple<std::string, int, int, uint32_t, uint64_t, uint32_t>, UprightEntry> uprights_;
   std::map<std::tuple<uint64_t, int, int, int, int>, Entry> runtime_;  // texture id, rectangle
+  std::map<std::pair<uint64_t, int>, Entry> mirrored_;                 // original's serial, flip
   std::unordered_map<uint64_t, PaletteEntry> palettes_;                // by table texture id
   long long frame_ = 0;
   int rasterisations_ = 0;
   int variantsMade_ = 0;
   int turnsMade_ = 0;
   size_t budget_ = kDefaultBudget;
+  long outputPixels_ = 0;
   bool bakeTints_ = false;
 };
 

@@ -296,6 +296,35 @@ TEST_F(RenderTest, FlipsRotationAndMirroringTurnThePictureTheSameWayOnEveryDrawi
   }
 }
 
+// The software renderer draws mirrored pictures from mirrored copies it keeps: they must be the
+// upright pixels exactly mirrored, soft edges and translucent parts included, made once.
+TEST_F(RenderTest, AMirroredPictureIsTheUprightOneMirroredPixelForPixelAndIsMadeOnce) {
+  assets.AddFile("Sprites/Odd.svg",
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+                 R"(<rect width="40" height="40" fill="#2060a0" fill-opacity="0.4"/>)"
+                 R"(<rect x="3" y="5" width="14" height="30" fill="#ff0000"/>)"
+                 R"(<circle cx="28" cy="12" r="7.3" fill="#00ff00"/></svg>)");
+  SpriteRenderer* s = AddSprite("Odd", {0, 0}, {1, 1, 1, 1});
+  s->Sprite = "Odd";
+  s->Size = {4, 4};  // 40 x 40 px, from (25, 60)
+  const PixelImage upright = Shot();
+  for (auto [flipX, flipY] : {std::pair{true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(std::to_string(flipX) + std::to_string(flipY));
+    s->FlipX = flipX, s->FlipY = flipY;
+    const PixelImage mirrored = Shot();
+    const size_t made = renderer->Sprites().TextureCount();
+    int wrong = 0;
+    for (int y = 60; y < 100; ++y)
+      for (int x = 25; x < 65; ++x) {
+        const auto a = mirrored.At(x, y), b = upright.At(flipX ? 89 - x : x, flipY ? 159 - y : y);
+        wrong += a != b;
+      }
+    EXPECT_EQ(wrong, 0);
+    for (int frame = 0; frame < 3; ++frame) Shot();
+    EXPECT_EQ(renderer->Sprites().TextureCount(), made);
+  }
+}
+
 TEST_F(RenderTest, ASpriteTurnedUnderAStretchedParentIsSlanted) {
   AddQuadrants(assets);
   // Turned 45 degrees inside a parent twice as wide: the square becomes a rhombus lying on its
