@@ -95,7 +95,8 @@ struct Movers {
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Frames of the aiming stage drawn at width x height twice over, by a renderer drawing every
-// picture one by one each frame ("before") and by one copying the static layer ("after"), the
+// picture one by one each frame ("before") and by one copying the static layer and redrawing
+// only what changed ("after"; redrawn_share is the part of the output it drew a frame), the
 // game going on between frames (the preview steps the physics ahead, the HUD blinks) as it
 // would; only the drawing is timed. Per-frame percentiles and their ratios, after / before.
 void FrameCase(benchmark::State& state, int width, int height, bool busy) {
@@ -119,6 +120,7 @@ void FrameCase(benchmark::State& state, int width, int height, bool busy) {
   for (int i = 0; i < 3; ++i) before->Draw(scene.app.World()), after->Draw(scene.app.World());
   constexpr int kFrames = 300;
   std::vector<double> b, a;
+  double redrawn = 0;  // the share of the output the "after" renderer drew, summed over frames
   for (auto _ : state) {
     for (int i = 0; i < kFrames; ++i) {
       if (busy) movers.Move();
@@ -130,6 +132,7 @@ void FrameCase(benchmark::State& state, int width, int height, bool busy) {
       auto t2 = std::chrono::steady_clock::now();
       b.push_back(Ms(t1 - t0));
       a.push_back(Ms(t2 - t1));
+      redrawn += static_cast<double>(after->RedrawnPixels()) / (static_cast<double>(width) * height);
     }
   }
   // Leave the game as it was for the other cases.
@@ -149,6 +152,7 @@ void FrameCase(benchmark::State& state, int width, int height, bool busy) {
   state.counters["layered"] = after->Stats().layered;
   state.counters["texts"] = after->Stats().texts;
   state.counters["layer_builds"] = after->LayerBuilds();
+  state.counters["redrawn_share"] = redrawn / std::max<size_t>(1, a.size());
 }
 
 void BM_DrawGameFrame1080x1920(benchmark::State& state) { FrameCase(state, 1080, 1920, false); }

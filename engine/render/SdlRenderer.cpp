@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -52,8 +54,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assetRoot
 }
 
 int SdlRenderer::OnTargetsLost(void* renderer, SDL_Event* event) {
+  auto* self = static_cast<SdlRenderer*>(renderer);
   if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
-    static_cast<SdlRenderer*>(renderer)->layerLost_ = true;
+    self->layerLost_ = true, self->outputLost_ = true;
+  if (event->type == SDL_WINDOWEVENT && event->window.event != SDL_WINDOWEVENT_MOVED &&
+      event->window.event != SDL_WINDOWEVENT_ENTER && event->window.event != SDL_WINDOWEVENT_LEAVE &&
+      event->window.event != SDL_WINDOWEVENT_FOCUS_GAINED && event->window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+    self->outputLost_ = true;
   return 0;
 }
 
@@ -189,26 +196,210 @@ void SdlRenderer::Draw(World& world) {
     if (bottom == 0 && overFrom > 0 && !items_[0].line) bottom = 1;
   }
   const SDL_Color bg = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
-  DrawBottom(bottom, view, vp, bg);
-  auto drawItems = [&](size_t from, size_t to) {
+  const bool fromLayer = DrawBottom(bottom, view, vp, bg);
+  // Everything over the bottom is recorded first, then drawn: in whole, or only where it differs
+  // from the last frame's when that frame drew over the same layer into the same output.
+  frame_.Clear();
+  auto recordItems = [&](size_t from, size_t to) {
     for (size_t i = from; camera && i < to; ++i) {
       const Item& item = items_[i];
       if (item.line) {
-        DrawLine(*static_cast<LineRenderer*>(item.component), view);
+        RecordLine(*static_cast<LineRenderer*>(item.component), view);
         continue;
       }
-      SpriteDraw draw;
-      if (PlanSprite(*static_cast<SpriteRenderer*>(item.component), view, vp, &draw)) DrawPlanned(draw);
+      Command c;
+      c.id = item.component;
+      if (!PlanSprite(*static_cast<SpriteRenderer*>(item.component), view, vp, &c.sprite)) continue;
+      ++stats_.sprites;
+      Record(std::move(c), {});
     }
   };
-  drawItems(bottom, overFrom);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  recordItems(bottom, overFrom);
   for (Canvas* canvas : CollectCanvases(world)) DrawCanvas(*canvas, canvasArea);
-  SDL_RenderSetClipRect(renderer_, &clip);
-  drawItems(std::max(bottom, overFrom), items_.size());
+  recordItems(std::max(bottom, overFrom), items_.size());
+
+  const bool toOutput = SDL_GetRenderTarget(renderer_) == nullptr;
+  const bool lost = outputLost_.exchange(false);
+  const bool partial = software_ && partialEnabled_ && fromLayer && toOutput && !lost && lastPartialBase_ &&
+                       lastWidth_ == outW && lastHeight_ == outH && lastLayerBuilds_ == layerBuilds_;
+  if (partial) {
+    redrawn_ = 0;
+    for (const SDL_Rect& r : Damage(outW, outH)) {
+      SDL_RenderSetClipRect(renderer_, &r);
+      CopyLayer(vp);
+      for (const Command& c : frame_.commands)
+        if (SDL_HasIntersection(&c.bounds, &r)) Run(c, frame_);
+      redrawn_ += static_cast<long>(r.w) * r.h;
+    }
+  } else {
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (fromLayer) CopyLayer(vp);
+    for (const Command& c : frame_.commands) Run(c, frame_);
+    redrawn_ = static_cast<long>(outW) * outH;
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  std::swap(frame_, last_);
+  lastPartialBase_ = fromLayer && toOutput;
+  lastWidth_ = outW, lastHeight_ = outH, lastLayerBuilds_ = layerBuilds_;
   sprites_.EndFrame();
   texts_.EndFrame();
+}
+
+void SdlRenderer::SetPartialRedraw(bool enabled) {
+  partialEnabled_ = enabled;
+  lastPartialBase_ = false;
+}
+
+namespace {
+
+// The output pixels a drawing within `reach` may touch: whole pixels and a margin for filtering
+// and smoothed edges, within the output.
+SDL_Rect Touched(const SDL_FRect& reach, int width, int height) {
+  const int x0 = std::max(0, static_cast<int>(std::floor(reach.x)) - 2);
+  const int y0 = std::max(0, static_cast<int>(std::floor(reach.y)) - 2);
+  const int x1 = std::min(width, static_cast<int>(std::ceil(reach.x + reach.w)) + 2);
+  const int y1 = std::min(height, static_cast<int>(std::ceil(reach.y + reach.h)) + 2);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect u;
+  SDL_UnionRect(&a, &b, &u);
+  return u;
+}
+
+}  // namespace
+
+void SdlRenderer::Record(Command c, const SDL_FRect& given) {
+  SDL_FRect reach = given;
+  if (c.kind == Command::Kind::Sprite) {
+    const SpriteDraw& d = c.sprite;
+    if (d.quad) {
+      Bounds b;
+      for (const SDL_Vertex& v : d.corners) b.Add({v.position.x, v.position.y});
+      reach = {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    } else if (d.angle != 0) {
+      // Turned about its centre: within the circle through its corners.
+      const float r = std::hypot(d.dst.w, d.dst.h) * 0.5f;
+      reach = {d.dst.x + d.dst.w * 0.5f - r, d.dst.y + d.dst.h * 0.5f - r, 2 * r, 2 * r};
+    } else {
+      reach = d.dst;
+    }
+  }
+  int w = 0, h = 0;
+  OutputSize(&w, &h);
+  c.bounds = Touched(reach, w, h);
+  frame_.commands.push_back(std::move(c));
+}
+
+void SdlRenderer::Run(const Command& c, const Recorded& from) {
+  switch (c.kind) {
+    case Command::Kind::Sprite:
+      DrawPlanned(c.sprite);
+      break;
+    case Command::Kind::Fill:
+      SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer_, &c.rect);
+      break;
+    case Command::Kind::Text:
+      SDL_RenderCopyF(renderer_, c.text.texture, nullptr, &c.rect);
+      break;
+    case Command::Kind::Line:
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(renderer_, nullptr, &from.vertices[static_cast<size_t>(c.firstVertex)], c.vertexCount,
+                         &from.indices[static_cast<size_t>(c.firstIndex)], c.indexCount);
+      break;
+  }
+}
+
+bool SdlRenderer::SameCommand(const Command& a, const Recorded& ra, const Command& b, const Recorded& rb) {
+  auto same = [](SDL_Color x, SDL_Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+  auto sameRect = [](const SDL_FRect& x, const SDL_FRect& y) {
+    return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h;
+  };
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Command::Kind::Sprite:
+      return SameDraw(a.sprite, b.sprite);
+    case Command::Kind::Fill:
+      return sameRect(a.rect, b.rect) && same(a.color, b.color);
+    case Command::Kind::Text:
+      return sameRect(a.rect, b.rect) && a.text.texture == b.text.texture && a.text.serial == b.text.serial;
+    case Command::Kind::Line:
+      // SDL_Vertex is floats and bytes without padding.
+      return a.vertexCount == b.vertexCount && a.indexCount == b.indexCount &&
+             std::memcmp(&ra.vertices[static_cast<size_t>(a.firstVertex)], &rb.vertices[static_cast<size_t>(b.firstVertex)],
+                         sizeof(SDL_Vertex) * static_cast<size_t>(a.vertexCount)) == 0 &&
+             std::equal(ra.indices.begin() + a.firstIndex, ra.indices.begin() + a.firstIndex + a.indexCount,
+                        rb.indices.begin() + b.firstIndex);
+  }
+  return false;
+}
+
+std::vector<SDL_Rect> SdlRenderer::Damage(int width, int height) const {
+  // A pixel no changed drawing touches, then or now, sees the same drawings in the same order
+  // over the same layer: it stays as it is.
+  std::vector<SDL_Rect> rects;
+  auto add = [&](const SDL_Rect& r) {
+    if (r.w > 0 && r.h > 0) rects.push_back(r);
+  };
+  // The two lists are paired in order by what they draw, so a piece that comes or goes does not
+  // set apart everything drawn after it; pairs keep their order, so that holds.
+  const std::vector<Command>& now = frame_.commands;
+  const std::vector<Command>& was = last_.commands;
+  std::unordered_map<const void*, size_t> wasAt;
+  for (size_t j = 0; j < was.size(); ++j) wasAt[was[j].id] = j;
+  size_t i = 0, j = 0;
+  while (i < now.size() || j < was.size()) {
+    if (i < now.size() && j < was.size() && now[i].id == was[j].id) {
+      if (!SameCommand(now[i], frame_, was[j], last_)) add(now[i].bounds), add(was[j].bounds);
+      ++i, ++j;
+      continue;
+    }
+    const auto later = i < now.size() ? wasAt.find(now[i].id) : wasAt.end();
+    if (later != wasAt.end() && later->second > j) {
+      add(was[j++].bounds);  // gone, or drawn later now
+    } else if (i < now.size()) {
+      add(now[i++].bounds);  // new, or drawn earlier now
+    } else {
+      add(was[j++].bounds);
+    }
+  }
+  // Rectangles that overlap, or whose union costs little more than the two, become one; then
+  // the pair whose union adds least merges until a few are left.
+  constexpr long kSlack = 64 * 64;
+  constexpr size_t kMost = 8;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size();) {
+        const SDL_Rect u = Union(rects[i], rects[j]);
+        if (SDL_HasIntersection(&rects[i], &rects[j]) || Area(u) <= Area(rects[i]) + Area(rects[j]) + kSlack) {
+          rects[i] = u;
+          rects.erase(rects.begin() + static_cast<long>(j));
+          merged = true;
+        } else {
+          ++j;
+        }
+      }
+  }
+  while (rects.size() > kMost) {
+    size_t bi = 0, bj = 1;
+    long best = -1;
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const long cost = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+        if (best < 0 || cost < best) best = cost, bi = i, bj = j;
+      }
+    rects[bi] = Union(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<long>(bj));
+  }
+  const SDL_Rect all{0, 0, width, height};
+  for (SDL_Rect& r : rects) SDL_IntersectRect(&r, &all, &r);
+  return rects;
 }
 
 void SdlRenderer::FillBackground(const SpriteDraw* first, bool firstPlanned, const Viewport& vp) {
@@ -225,7 +416,7 @@ void SdlRenderer::FillBackground(const SpriteDraw* first, bool firstPlanned, con
   }
 }
 
-void SdlRenderer::DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color bg) {
+bool SdlRenderer::DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color bg) {
   if (layerLost_.exchange(false)) FreeLayer();
   LayerKey key;
   key.width = static_cast<int>(vp.w);
@@ -257,7 +448,6 @@ void SdlRenderer::DrawBottom(size_t count, const CameraView& view, const Viewpor
       const SDL_Rect all{0, 0, key.width, key.height};
       SDL_RenderFillRect(renderer_, &all);
       for (const SpriteDraw& d : key.draws) DrawPlanned(d);
-      stats_.sprites -= static_cast<int>(key.draws.size());  // counted below, as copied
       SDL_SetRenderTarget(renderer_, target);
       ++layerBuilds_;
       layerKey_ = key;
@@ -271,15 +461,22 @@ void SdlRenderer::DrawBottom(size_t count, const CameraView& view, const Viewpor
     recentKey_ = layerKey_;
     stats_.sprites += static_cast<int>(key.draws.size());
     stats_.layered += static_cast<int>(key.draws.size());
-    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-    const SDL_FRect dst{vp.x, vp.y, static_cast<float>(key.width), static_cast<float>(key.height)};
-    SDL_RenderCopyF(renderer_, layer_, nullptr, &dst);
-    return;
+    return true;
   }
   const bool firstPlanned = !key.draws.empty() && count > 0;
   FillBackground(firstPlanned ? &key.draws.front() : nullptr, firstPlanned, vp);
   for (const SpriteDraw& d : key.draws) DrawPlanned(d);
+  stats_.sprites += static_cast<int>(key.draws.size());
   if (layered) recentKey_ = std::move(key);
+  return false;
+}
+
+void SdlRenderer::CopyLayer(const Viewport& vp) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(layer_, nullptr, nullptr, &w, &h);
+  SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+  const SDL_FRect dst{vp.x, vp.y, static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyF(renderer_, layer_, nullptr, &dst);
 }
 
 bool SdlRenderer::SameDraw(const SpriteDraw& a, const SpriteDraw& b) {
@@ -387,7 +584,6 @@ void SdlRenderer::Copy(const SpriteTexture& tex, const SDL_FRect& where, SDL_Col
 }
 
 void SdlRenderer::DrawPlanned(const SpriteDraw& d) {
-  ++stats_.sprites;
   if (!d.quad && d.angle == 0) {
     Copy(d.tex, d.dst, d.color, d.flip);
     return;
@@ -506,7 +702,7 @@ bool SdlRenderer::PlanSprite(SpriteRenderer& s, const CameraView& view, const Vi
   return out->tex.texture != nullptr;
 }
 
-void SdlRenderer::DrawLine(LineRenderer& line, const CameraView& view) {
+void SdlRenderer::RecordLine(LineRenderer& line, const CameraView& view) {
   if (line.Points.size() < 2 || line.Width <= 0) return;
   const Node& node = *line.GetNode();
   std::vector<Vec2> pts = line.Points;
@@ -525,8 +721,13 @@ void SdlRenderer::DrawLine(LineRenderer& line, const CameraView& view) {
     along[i] = along[i - 1] + (b - a).Length();
   }
   const float total = along.back() > 0 ? along.back() : 1;
-  vertices_.clear();
-  indices_.clear();
+  Command command;
+  command.id = &line;
+  command.kind = Command::Kind::Line;
+  command.firstVertex = static_cast<int>(frame_.vertices.size());
+  command.firstIndex = static_cast<int>(frame_.indices.size());
+  std::vector<SDL_Vertex>& vertices = frame_.vertices;
+  std::vector<int>& indices = frame_.indices;
   std::vector<SDL_Vertex> pair(pairs * 2);
   for (size_t i = 0; i < pairs; ++i) {
     const float t = along[i] / total;
@@ -552,23 +753,27 @@ void SdlRenderer::DrawLine(LineRenderer& line, const CameraView& view) {
                        mix(a.color.a, b.color.a)},
                       {0, 0}};
   };
-  vertices_.push_back(pair[0]);
-  vertices_.push_back(pair[1]);
+  const int base = command.firstVertex;  // indices count from the line's first vertex
+  vertices.push_back(pair[0]);
+  vertices.push_back(pair[1]);
   for (size_t i = 0; i + 1 < pairs; ++i) {
     const SDL_Vertex &l0 = pair[2 * i], &r0 = pair[2 * i + 1], &l1 = pair[2 * i + 2], &r1 = pair[2 * i + 3];
     const float len = std::hypot(l1.position.x - l0.position.x, l1.position.y - l0.position.y);
     const int cuts = std::max(1, static_cast<int>(std::ceil(len / piece)));
     for (int k = 1; k <= cuts; ++k) {
       const float t = static_cast<float>(k) / cuts;
-      const int a = static_cast<int>(vertices_.size()) - 2;
-      vertices_.push_back(k == cuts ? l1 : lerp(l0, l1, t));
-      vertices_.push_back(k == cuts ? r1 : lerp(r0, r1, t));
-      indices_.insert(indices_.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+      const int a = static_cast<int>(vertices.size()) - 2 - base;
+      vertices.push_back(k == cuts ? l1 : lerp(l0, l1, t));
+      vertices.push_back(k == cuts ? r1 : lerp(r0, r1, t));
+      indices.insert(indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
     }
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
+  command.vertexCount = static_cast<int>(vertices.size()) - command.firstVertex;
+  command.indexCount = static_cast<int>(indices.size()) - command.firstIndex;
+  Bounds b;
+  for (size_t i = static_cast<size_t>(command.firstVertex); i < vertices.size(); ++i)
+    b.Add({vertices[i].position.x, vertices[i].position.y});
+  Record(std::move(command), {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
   ++stats_.lines;
 }
 
@@ -584,9 +789,12 @@ void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp) {
         ++stats_.images;
         SDL_FRect dst{r.x, r.y, r.w, r.h};
         if (image->Sprite.empty()) {
-          SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-          SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-          SDL_RenderFillRectF(renderer_, &dst);
+          Command fill;
+          fill.id = image;
+          fill.kind = Command::Kind::Fill;
+          fill.rect = dst;
+          fill.color = color;
+          Record(std::move(fill), dst);
           continue;
         }
         if (image->PreserveAspect)
@@ -599,7 +807,12 @@ void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp) {
         const Texture2D* swap = image->GetMaterial() ? image->GetMaterial()->SwapTable() : nullptr;
         SpriteTexture tex = sprites_.Get(image->Sprite, dst.w, dst.h, bake ? color : kNoTint, swap);
         if (!tex.texture) continue;
-        Copy(tex, dst, bake ? kNoTint : color, SDL_FLIP_NONE);
+        Command copy;
+        copy.id = image;
+        copy.sprite.tex = tex;
+        copy.sprite.dst = dst;
+        copy.sprite.color = bake ? kNoTint : color;
+        Record(std::move(copy), {});
       } else if (auto* text = dynamic_cast<Text*>(c.get())) {
         // A scaled parent (a smaller grid of blocks, a pulsing button) scales the letters too, as
         // it does the box they wrap in.
@@ -616,9 +829,13 @@ void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp) {
         const float x = column == 0 ? r.x : column == 1 ? r.x + (r.w - tex.width) * 0.5f : r.x + r.w - tex.width;
         const float y = row == 0 ? r.y : row == 1 ? r.y + (r.h - tex.height) * 0.5f : r.y + r.h - tex.height;
         // Whole pixels keep glyphs crisp.
-        const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(tex.width),
-                            static_cast<float>(tex.height)};
-        SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
+        Command copy;
+        copy.id = text;
+        copy.kind = Command::Kind::Text;
+        copy.text = tex;
+        const SDL_FRect at{std::round(x), std::round(y), static_cast<float>(tex.width), static_cast<float>(tex.height)};
+        copy.rect = at;
+        Record(std::move(copy), at);
       }
     }
   });

@@ -67,6 +67,13 @@ class SdlRenderer : public WorldSystem {
   void SetStaticLayer(bool enabled);
   // Times the static layer was composed.
   int LayerBuilds() const { return layerBuilds_; }
+  // On (the default), a software renderer drawing into its own output over the static layer as
+  // it was the frame before redraws only where this frame's drawing differs from that one's:
+  // every pixel of the output passes through memory each time it is drawn whole, which at
+  // 2160 x 3840 is most of a frame. Off: every frame is drawn whole.
+  void SetPartialRedraw(bool enabled);
+  // Pixels the last frame drew (its whole output unless it was partial).
+  long RedrawnPixels() const { return redrawn_; }
 
   // Size of the current target, and the canvases' 9:16 area in it.
   void OutputSize(int* width, int* height) const;
@@ -100,21 +107,46 @@ class SdlRenderer : public WorldSystem {
     SDL_Color background{};
     std::vector<SpriteDraw> draws;
   };
+  // One drawing over the bottom, kept to tell the next frame where it differs from this one.
+  struct Command {
+    enum class Kind { Sprite, Fill, Text, Line } kind = Kind::Sprite;
+    SpriteDraw sprite;            // Sprite
+    SDL_FRect rect{};             // Fill, Text: where
+    SDL_Color color{};            // Fill
+    TextTexture text;             // Text
+    int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Line, in Recorded
+    SDL_Rect bounds{};            // the output pixels it may touch
+    const void* id = nullptr;     // the component drawn, to pair it with the last frame's drawing
+  };
+  struct Recorded {
+    std::vector<Command> commands;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    void Clear() { commands.clear(), vertices.clear(), indices.clear(); }
+  };
   static bool SameDraw(const SpriteDraw& a, const SpriteDraw& b);
+  static bool SameCommand(const Command& a, const Recorded& ra, const Command& b, const Recorded& rb);
+  void Record(Command command, const SDL_FRect& reach);
+  void Run(const Command& command, const Recorded& from);
+  // Where this frame's drawing differs from the last one's, as a few rectangles.
+  std::vector<SDL_Rect> Damage(int width, int height) const;
   static bool SameKey(const LayerKey& a, const LayerKey& b);
   // Draws the bottom `count` items (all static sprites) and what shows of the background: from
   // the layer when it holds them as they are now, else one by one.
-  void DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color background);
+  // True when the layer holds them: then nothing is drawn yet, the caller copies the layer.
+  bool DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color background);
+  void CopyLayer(const Viewport& vp);
   void FillBackground(const SpriteDraw* first, bool firstPlanned, const Viewport& vp);
   void FreeLayer();
-  // A GPU may lose what render targets held (a phone's app sent to the background, a device reset).
+  // A GPU may lose what render targets held (a phone's app sent to the background, a device reset);
+  // a window's pixels may be lost when it is resized or shown again.
   static int OnTargetsLost(void* renderer, SDL_Event* event);
   bool PlanSprite(SpriteRenderer& sprite, const CameraView& view, const Viewport& vp, SpriteDraw* out);
   void DrawPlanned(const SpriteDraw& draw);
   void Copy(const SpriteTexture& tex, const SDL_FRect& dst, SDL_Color color, int flip);
   // Rows of the viewport that an opaque copy will cover edge to edge: no need to fill them first.
   static bool CoveredRows(const SpriteDraw& draw, const Viewport& vp, int* top, int* bottom);
-  void DrawLine(LineRenderer& line, const CameraView& view);
+  void RecordLine(LineRenderer& line, const CameraView& view);
   void DrawCanvas(Canvas& canvas, const Viewport& vp);
 
   SDL_Renderer* renderer_;
@@ -128,8 +160,6 @@ class SdlRenderer : public WorldSystem {
   std::vector<std::string> unknownLayers_;
   std::string overCanvases_;
   std::vector<Item> items_;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
   RenderStats stats_;
   SDL_Texture* layer_ = nullptr;
   LayerKey layerKey_;    // what the layer holds
@@ -137,6 +167,12 @@ class SdlRenderer : public WorldSystem {
   int layerBuilds_ = 0;
   bool layerEnabled_ = true;
   std::atomic<bool> layerLost_{false};  // set from whichever thread SDL posts the event on
+  Recorded frame_, last_;  // this frame's drawings over the bottom, and the last frame's
+  bool lastPartialBase_ = false;  // the last frame drew over the layer into the output: a base to redraw in part
+  int lastWidth_ = 0, lastHeight_ = 0, lastLayerBuilds_ = 0;
+  bool partialEnabled_ = true;
+  std::atomic<bool> outputLost_{false};  // the window's pixels may be gone (resized, shown again)
+  long redrawn_ = 0;
   bool toldNoCamera_ = false;
   bool software_ = false;  // SDL's own rasteriser: slow at triangles, so turned sprites are pre-drawn
   bool drawing_ = true;

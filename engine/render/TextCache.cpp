@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/CacheEviction.h"
 #include "engine/render/BuiltinFont.h"
+#include "engine/render/SpriteCache.h"
 
 namespace engine {
 
@@ -90,6 +91,7 @@ TextTexture TextCache::Get(const std::string& text, const std::string& family, i
       tex.width = s->w;
       tex.height = s->h;
       tex.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      tex.serial = NextTextureSerial();
       if (tex.texture) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
       SDL_FreeSurface(s);
     }

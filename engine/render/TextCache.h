@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +22,7 @@ enum class TextJustify { Left, Center, Right };
 struct TextTexture {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
+  uint64_t serial = 0;  // never the same for two textures made (see SpriteTexture::serial)
 };
 
 class TextCache {

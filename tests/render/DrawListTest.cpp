@@ -14,6 +14,10 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Static.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "render/SdlTestSupport.h"
 
 using namespace engine;
@@ -111,9 +115,33 @@ class DrawListTest : public ::testing::Test {
     EXPECT_EQ(differing, 0u) << what;
   }
 
+  // A canvas over the rink: a translucent plate, a picture and a label.
+  void AddCanvas() {
+    Node* canvas = world.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto element = [&](const char* name, Vec2 at, Vec2 size) {
+      Node* n = world.CreateNode(name, canvas);
+      auto* rt = n->AddComponent<RectTransform>();
+      rt->AnchorMin = rt->AnchorMax = {0.5f, 0.5f};
+      rt->AnchoredPosition = at;
+      rt->SizeDelta = size;
+      return n;
+    };
+    plate = element("Plate", {0, 700}, {1080, 200})->AddComponent<Image>();
+    plate->Color = {0, 0, 0, 0.5f};
+    icon = element("Icon", {-300, -500}, {200, 200})->AddComponent<Image>();
+    icon->Sprite = "Ring";
+    label = element("Label", {0, 0}, {900, 300})->AddComponent<Text>();
+    label->Value = "1";
+    label->FontSize = 200;
+  }
+
   rr_test::TempAssets assets;
   World world;
   std::unique_ptr<SdlRenderer> plain, layered;
+  Image* plate = nullptr;
+  Image* icon = nullptr;
+  Text* label = nullptr;
   Camera* camera = nullptr;
   Node* rink = nullptr;
   Node* play = nullptr;
@@ -250,3 +278,56 @@ TEST(SpriteCacheBudget, OldPicturesGoOnceOverTheBudgetAndThisFramesStay) {
 }
 
 }  // namespace
+
+TEST_F(DrawListTest, AFrameOverAnUnchangedLayerRedrawsOnlyWhatChangedAndLooksAsIfDrawnWhole) {
+  AddCanvas();
+  plain->SetPartialRedraw(false);
+  for (int i = 0; i < 3; ++i) FrameAndCompare("first frames");
+  const long whole = 90L * 160;
+  FrameAndCompare("at rest");
+  EXPECT_EQ(layered->RedrawnPixels(), 0);
+  Node* a = play->Find("A");
+  auto* b = play->Find("B")->GetComponent<SpriteRenderer>();
+  auto* line = play->Find("Line")->GetComponent<LineRenderer>();
+  struct Change {
+    const char* what;
+    std::function<void(int frame)> change;
+    bool small;  // redraws well under the whole output
+  };
+  const Change changes[] = {
+      {"a piece moves", [&](int f) { a->SetLocalPosition({-1.f + 0.3f * f, 0.1f * f, 0}); }, true},
+      {"a piece turns", [&](int f) { a->SetLocalRotation(7.f * f); }, false},
+      {"a piece is recoloured", [&](int f) { b->Color = {1, 0.2f * f, 0, 1}; }, true},
+      {"a piece goes", [&](int f) { b->SetEnabled(f % 2 == 0); }, true},
+      {"a piece comes", [&](int f) { if (f == 1) Sprite(play, "New", {2, 4}, {1, 0, 1, 1}, "Ring", {2, 2}, 1); }, true},
+      {"a line bends", [&](int f) { line->Points = {{-3, -5}, {0, -5.f + 0.2f * f}, {3, -4}}; }, true},
+      {"a label changes", [&](int f) { label->Value = std::to_string(f); }, true},
+      {"a plate fades", [&](int f) { plate->Color = {0, 0, 0, 0.5f - 0.1f * f}; }, true},
+      {"an icon moves", [&](int f) { icon->GetNode()->GetComponent<RectTransform>()->AnchoredPosition = {-300.f + 40 * f, -500}; }, true},
+      {"the camera glides", [&](int f) { camera->GetNode()->SetLocalPosition({0.1f * f, 0, -10}); }, false},
+      {"the rink changes", [&](int f) { rink->Find("Circle")->SetLocalPosition({0.1f * f, 2, 0}); }, false},
+  };
+  for (const Change& c : changes) {
+    for (int f = 1; f <= 4; ++f) {
+      c.change(f);
+      FrameAndCompare(c.what);
+      if (c.small && f > 1) {
+        EXPECT_LT(layered->RedrawnPixels(), whole / 2) << c.what << " " << f;
+      }
+    }
+    FrameAndCompare(std::string(c.what) + ", then rest");
+  }
+  // A screenshot between frames draws elsewhere; the window is drawn right after it.
+  layered->Capture(world, 45, 80);
+  a->SetLocalPosition({0, 1, 0});
+  FrameAndCompare("after a screenshot");
+  // A window shown again may have lost its pixels: the next frame is drawn whole.
+  SDL_Event shown{};
+  shown.type = SDL_WINDOWEVENT;
+  shown.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&shown);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  FrameAndCompare("shown again");
+  EXPECT_EQ(layered->RedrawnPixels(), whole);
+}
