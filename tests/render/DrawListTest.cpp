@@ -289,6 +289,8 @@ TEST_F(DrawListTest, AFrameOverAnUnchangedLayerRedrawsOnlyWhatChangedAndLooksAsI
   Node* a = play->Find("A");
   auto* b = play->Find("B")->GetComponent<SpriteRenderer>();
   auto* line = play->Find("Line")->GetComponent<LineRenderer>();
+  // Translucent, so a drawing that spilled past the rectangles redrawn would show twice over.
+  line->Color = {1, 1, 1, 0.5f};
   struct Change {
     const char* what;
     std::function<void(int frame)> change;
