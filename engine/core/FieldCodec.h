@@ -322,6 +322,7 @@ FieldList<Self, Holder>& FieldList<Self, Holder>::Field(const char* name, F Owne
   else if constexpr (std::is_floating_point_v<F>) f.kind = FieldKind::Number;
   else if constexpr (std::is_same_v<F, std::string>) f.kind = FieldKind::Text;
   f.read = [member, flags, name](Holder& h, const Json& j, LoadContext& ctx, const std::string& p) {
+    (void)flags, (void)name;  // used for numbers only
     try {
       FieldCodec<F>::Read(static_cast<Self&>(h).*member, j, ctx, p);
     } catch (const Json::exception& e) {
