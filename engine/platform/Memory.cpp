@@ -11,7 +11,9 @@ namespace engine {
 void GiveLargeBlocksBackWhenFreed() {
 #if defined(__GLIBC__)
   // A fixed threshold also stops the allocator raising it after each large block freed.
-  constexpr int kLargeBlock = 1 << 20;
+  // 64 KB: most pictures, their turned copies and texts are a few hundred kilobytes, and made
+  // and freed on the heap they left it a quarter free over ten minutes of play.
+  constexpr int kLargeBlock = 64 << 10;
   mallopt(M_MMAP_THRESHOLD, kLargeBlock);
 #endif
 }
