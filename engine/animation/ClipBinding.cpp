@@ -96,7 +96,7 @@ void Pose::Apply() const {
 
 // --- binding ---
 
-ClipBinding::ClipBinding(const AnimationClip& clip, Node& root) : root_(&root), clip_(clip) {
+ClipBinding::ClipBinding(const AnimationClip& clip, Node& root) : root_(&root) {
   for (size_t i = 0; i < clip.Tracks.size(); ++i) {
     const PropertyTrack& track = clip.Tracks[i];
     const std::string where = "clip '" + clip.Name() + "' track " + std::to_string(i);

@@ -67,7 +67,6 @@ class ClipBinding {
     const PropertyTrack* track = nullptr;
   };
   Ref<Node> root_;
-  const AnimationClip& clip_;
   std::vector<Channel> channels_;
 };
 
