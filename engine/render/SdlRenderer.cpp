@@ -137,6 +137,7 @@ void SdlRenderer::Draw(World& world) {
   int outW, outH;
   OutputSize(&outW, &outH);
   world.SetScreenSize(outW, outH);
+  outWidth_ = outW, outHeight_ = outH;
   sprites_.SetOutputPixels(static_cast<long>(outW) * outH);
   // The camera sees the whole output, however it is shaped; the canvases keep to their 9:16 area.
   const Viewport vp{0, 0, static_cast<float>(outW), static_cast<float>(outH)};
@@ -228,13 +229,13 @@ void SdlRenderer::Draw(World& world) {
       SDL_RenderSetClipRect(renderer_, &r);
       CopyLayer(vp);
       for (const Command& c : frame_.commands)
-        if (SDL_HasIntersection(&c.bounds, &r)) Run(c, frame_);
+        if (SDL_HasIntersection(&c.bounds, &r)) Run(c);
       redrawn_ += static_cast<long>(r.w) * r.h;
     }
   } else {
     SDL_RenderSetClipRect(renderer_, &clip);
     if (fromLayer) CopyLayer(vp);
-    for (const Command& c : frame_.commands) Run(c, frame_);
+    for (const Command& c : frame_.commands) Run(c);
     redrawn_ = static_cast<long>(outW) * outH;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -288,13 +289,11 @@ void SdlRenderer::Record(Command c, const SDL_FRect& given) {
       reach = d.dst;
     }
   }
-  int w = 0, h = 0;
-  OutputSize(&w, &h);
-  c.bounds = Touched(reach, w, h);
+  c.bounds = Touched(reach, outWidth_, outHeight_);
   frame_.commands.push_back(std::move(c));
 }
 
-void SdlRenderer::Run(const Command& c, const Recorded& from) {
+void SdlRenderer::Run(const Command& c) {
   switch (c.kind) {
     case Command::Kind::Sprite:
       DrawPlanned(c.sprite);
@@ -309,8 +308,8 @@ void SdlRenderer::Run(const Command& c, const Recorded& from) {
       break;
     case Command::Kind::Line:
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(renderer_, nullptr, &from.vertices[static_cast<size_t>(c.firstVertex)], c.vertexCount,
-                         &from.indices[static_cast<size_t>(c.firstIndex)], c.indexCount);
+      SDL_RenderGeometry(renderer_, nullptr, &frame_.vertices[static_cast<size_t>(c.firstVertex)], c.vertexCount,
+                         &frame_.indices[static_cast<size_t>(c.firstIndex)], c.indexCount);
       break;
   }
 }

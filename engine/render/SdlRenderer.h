@@ -127,7 +127,7 @@ class SdlRenderer : public WorldSystem {
   static bool SameDraw(const SpriteDraw& a, const SpriteDraw& b);
   static bool SameCommand(const Command& a, const Recorded& ra, const Command& b, const Recorded& rb);
   void Record(Command command, const SDL_FRect& reach);
-  void Run(const Command& command, const Recorded& from);
+  void Run(const Command& command);  // one of this frame's
   // Where this frame's drawing differs from the last one's, as a few rectangles.
   std::vector<SDL_Rect> Damage(int width, int height) const;
   static bool SameKey(const LayerKey& a, const LayerKey& b);
@@ -169,6 +169,7 @@ class SdlRenderer : public WorldSystem {
   std::atomic<bool> layerLost_{false};  // set from whichever thread SDL posts the event on
   Recorded frame_, last_;  // this frame's drawings over the bottom, and the last frame's
   bool lastPartialBase_ = false;  // the last frame drew over the layer into the output: a base to redraw in part
+  int outWidth_ = 0, outHeight_ = 0;  // this frame's output
   int lastWidth_ = 0, lastHeight_ = 0, lastLayerBuilds_ = 0;
   bool partialEnabled_ = true;
   std::atomic<bool> outputLost_{false};  // the window's pixels may be gone (resized, shown again)
