@@ -10,7 +10,8 @@ git diff --quiet && git diff --cached --quiet || { echo "land: commit first" >&2
 main_wt=$(git worktree list --porcelain | awk '/^worktree /{wt=$2} /^branch refs\/heads\/main$/{print wt}')
 jobs=${LAND_JOBS:-6}
 git rebase main
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+launcher=(); command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build build -j"$jobs" 2>&1 | grep -E "warning|error|Error" && { echo "land: the build warns or fails" >&2; exit 1; } || true
 cmake --build build -j"$jobs" >/dev/null
 (cd build && ctest -j"$jobs" --output-on-failure >/tmp/land-"$branch".log 2>&1) || { tail -40 /tmp/land-"$branch".log; echo "land: tests fail (log: /tmp/land-$branch.log)" >&2; exit 1; }
