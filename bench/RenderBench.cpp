@@ -22,7 +22,7 @@
 #include "config/DataLists.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/SdlRenderer.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 
 namespace {
 

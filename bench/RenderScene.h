@@ -11,7 +11,7 @@
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
 #include "flow/GameManager.h"
-#include "gameplay/Attack.h"
+#include "gameplay/stage/Attack.h"
 
 namespace rr_bench {
 

@@ -16,7 +16,7 @@
 #include "config/DataLists.h"
 #include "engine/core/Log.h"
 #include "StageSolver.h"
-#include "gameplay/StageTypes.h"
+#include "gameplay/stage/StageTypes.h"
 
 namespace {
 

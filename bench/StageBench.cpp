@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/MemoryKeyValueStore.h"
-#include "gameplay/StageTypes.h"
+#include "gameplay/stage/StageTypes.h"
 #include "StageVerifier.h"
 
 namespace {

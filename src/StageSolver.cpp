@@ -34,9 +34,9 @@
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "core/AppTypes.h"
 #include "flow/GameManager.h"
-#include "gameplay/Attack.h"
-#include "gameplay/Player.h"
-#include "gameplay/StageTypes.h"
+#include "gameplay/stage/Attack.h"
+#include "gameplay/figures/Player.h"
+#include "gameplay/stage/StageTypes.h"
 #include "StageVerifier.h"
 
 namespace rr {

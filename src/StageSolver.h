@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 
 namespace rr {
 

@@ -17,8 +17,8 @@
 #include "engine/core/Resources.h"
 #include "core/AppTypes.h"
 #include "flow/GameManager.h"
-#include "gameplay/Game.h"
-#include "gameplay/StageTypes.h"
+#include "gameplay/stage/Game.h"
+#include "gameplay/stage/StageTypes.h"
 
 namespace rr {
 namespace {

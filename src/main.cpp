@@ -33,7 +33,7 @@
 #include "flow/GameManager.h"
 #include "flow/ScreenDialog.h"
 #include "flow/TournamentMode.h"
-#include "gameplay/FastForward.h"
+#include "gameplay/stage/FastForward.h"
 #include "StageSolver.h"
 #include "StageVerifier.h"
 #include "localization/Localization.h"

@@ -1,7 +1,7 @@
 #include "flow/CommandCircle.h"
 
 #include "engine/core/FieldCodec.h"
-#include "gameplay/Player.h"
+#include "gameplay/figures/Player.h"
 
 namespace rr {
 

@@ -24,7 +24,7 @@
 #include "flow/LegendaryMode.h"
 #include "flow/StagesMode.h"
 #include "flow/TournamentMode.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 #include "localization/Language.h"
 #include "reporting/ExceptionManager.h"
 #include "teams/CommandManager.h"

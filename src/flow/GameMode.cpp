@@ -5,7 +5,7 @@
 #include "config/DataLists.h"
 #include "core/ComponentExtension.h"
 #include "flow/ScreenDialog.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 
 namespace rr {
 

@@ -11,7 +11,7 @@
 #include "core/StringExtension.h"
 #include "engine/core/Log.h"
 #include "flow/GameManager.h"
-#include "gameplay/Player.h"
+#include "gameplay/figures/Player.h"
 #include "localization/Localization.h"
 #include "teams/CommandManager.h"
 

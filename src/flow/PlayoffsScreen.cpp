@@ -15,7 +15,7 @@
 #include "flow/PlayoffScore.h"
 #include "flow/ScreenDialog.h"
 #include "flow/TournamentMode.h"
-#include "gameplay/Player.h"
+#include "gameplay/figures/Player.h"
 #include "level/Blink.h"
 #include "teams/CommandManager.h"
 

@@ -9,9 +9,9 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
 #include "flow/GameManager.h"
-#include "gameplay/CameraContoller.h"
-#include "gameplay/Game.h"
-#include "gameplay/Player.h"
+#include "gameplay/camera/CameraContoller.h"
+#include "gameplay/figures/Player.h"
+#include "gameplay/stage/Game.h"
 
 namespace rr {
 namespace {

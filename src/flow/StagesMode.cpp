@@ -9,8 +9,8 @@
 #include "core/Prefs.h"
 #include "engine/core/FieldCodec.h"
 #include "flow/GameManager.h"
-#include "gameplay/CameraContoller.h"
-#include "gameplay/Game.h"
+#include "gameplay/camera/CameraContoller.h"
+#include "gameplay/stage/Game.h"
 #include "teams/CommandManager.h"
 
 namespace rr {

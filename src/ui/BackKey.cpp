@@ -4,7 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "flow/GameManager.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 
 namespace rr {
 namespace {

@@ -5,7 +5,7 @@
 #include "config/DataLists.h"
 #include "engine/core/FieldCodec.h"
 #include "flow/GameManager.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 #include "ui/StageBlock.h"
 
 namespace rr {

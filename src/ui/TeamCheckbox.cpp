@@ -1,7 +1,7 @@
 #include "ui/TeamCheckbox.h"
 
 #include "engine/core/FieldCodec.h"
-#include "gameplay/Player.h"
+#include "gameplay/figures/Player.h"
 #include "teams/CommandManager.h"
 #include "ui/TeamScreen.h"
 

@@ -5,7 +5,7 @@
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
 #include "GameTypes.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 
 using namespace rr;
 

@@ -26,7 +26,7 @@
 #include "flow/DialogContent.h"
 #include "flow/DialogManager.h"
 #include "flow/GameManager.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 #include "localization/Localization.h"
 #include "localization/Localizator.h"
 

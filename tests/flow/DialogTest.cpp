@@ -18,8 +18,8 @@
 #include "flow/GameManager.h"
 #include "flow/PauseDialog.h"
 #include "flow/ScreenDialog.h"
-#include "gameplay/Game.h"
-#include "gameplay/Player.h"
+#include "gameplay/stage/Game.h"
+#include "gameplay/figures/Player.h"
 #include "core/MessageSource.h"
 
 using namespace rr;

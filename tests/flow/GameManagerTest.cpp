@@ -7,7 +7,7 @@
 
 #include "config/DataLists.h"
 #include "engine/core/Call.h"
-#include "gameplay/Attack.h"
+#include "gameplay/stage/Attack.h"
 #include "Application.h"
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
@@ -18,7 +18,7 @@
 #include "flow/GameManager.h"
 #include "flow/PauseDialog.h"
 #include "flow/TournamentMode.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 #include "localization/MessageSource.h"
 
 using namespace rr;

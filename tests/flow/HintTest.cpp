@@ -17,7 +17,7 @@
 #include "flow/DialogButton.h"
 #include "flow/DialogManager.h"
 #include "flow/GameManager.h"
-#include "gameplay/IronGate.h"
+#include "gameplay/obstacles/IronGate.h"
 
 using namespace rr;
 

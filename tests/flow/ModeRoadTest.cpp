@@ -20,9 +20,9 @@
 #include "flow/GameManager.h"
 #include "flow/LegendaryMode.h"
 #include "flow/TournamentMode.h"
-#include "gameplay/Attack.h"
-#include "gameplay/Player.h"
-#include "gameplay/Puck.h"
+#include "gameplay/figures/Player.h"
+#include "gameplay/puck/Puck.h"
+#include "gameplay/stage/Attack.h"
 #include "localization/Localization.h"
 #include "teams/CommandManager.h"
 

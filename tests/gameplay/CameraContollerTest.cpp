@@ -1,6 +1,6 @@
 // The game camera's controller on a bare world: the fit to the screen's shape, the close-up on a
 // node, the shake, and what content may not give it.
-#include "gameplay/CameraContoller.h"
+#include "gameplay/camera/CameraContoller.h"
 #include "level/MovingByTrajectory.h"
 
 #include <gtest/gtest.h>

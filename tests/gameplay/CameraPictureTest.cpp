@@ -17,11 +17,11 @@
 #include "engine/ui/RectTransform.h"
 #include "flow/GameManager.h"
 #include "engine/ui/Joystick.h"
-#include "gameplay/Attack.h"
-#include "gameplay/CameraContoller.h"
+#include "gameplay/stage/Attack.h"
+#include "gameplay/camera/CameraContoller.h"
 #include "gameplay/DrawnApp.h"
-#include "gameplay/Game.h"
-#include "gameplay/Player.h"
+#include "gameplay/stage/Game.h"
+#include "gameplay/figures/Player.h"
 #include "gameplay/PictureFootprint.h"
 
 using namespace rr;

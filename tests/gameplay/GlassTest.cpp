@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "gameplay/Glass.h"
 #include "gameplay/ObstacleRink.h"
+#include "gameplay/obstacles/Glass.h"
 
 using namespace rr;
 

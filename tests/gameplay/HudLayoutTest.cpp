@@ -21,7 +21,7 @@
 #include "engine/render/Viewport.h"
 #include "engine/ui/Canvas.h"
 #include "flow/GameManager.h"
-#include "gameplay/GoalLine.h"
+#include "gameplay/obstacles/GoalLine.h"
 
 using namespace rr;
 

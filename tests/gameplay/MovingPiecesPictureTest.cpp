@@ -14,9 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "flow/GameManager.h"
 #include "gameplay/DrawnApp.h"
-#include "gameplay/Game.h"
 #include "gameplay/PictureFootprint.h"
-#include "gameplay/Spinner.h"
+#include "gameplay/obstacles/Spinner.h"
+#include "gameplay/stage/Game.h"
 #include "level/MovingByTrajectory.h"
 
 using namespace rr;

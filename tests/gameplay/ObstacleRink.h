@@ -16,8 +16,8 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody2D.h"
-#include "gameplay/Puck.h"
-#include "gameplay/StageTypes.h"
+#include "gameplay/puck/Puck.h"
+#include "gameplay/stage/StageTypes.h"
 
 namespace rr_test {
 

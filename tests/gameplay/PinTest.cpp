@@ -9,8 +9,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "gameplay/ObstacleRink.h"
-#include "gameplay/Pin.h"
-#include "gameplay/Semafor.h"
+#include "gameplay/obstacles/Pin.h"
+#include "gameplay/obstacles/Semafor.h"
 
 using namespace rr;
 

@@ -23,9 +23,9 @@
 #include "engine/physics/Contact.h"
 #include "engine/render/SpriteRenderer.h"
 #include "flow/GameManager.h"
-#include "gameplay/Attack.h"
-#include "gameplay/Player.h"
-#include "gameplay/Puck.h"
+#include "gameplay/figures/Player.h"
+#include "gameplay/puck/Puck.h"
+#include "gameplay/stage/Attack.h"
 #include "teams/CommandManager.h"
 
 using namespace rr;

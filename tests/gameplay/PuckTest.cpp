@@ -24,14 +24,14 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "flow/GameManager.h"
-#include "gameplay/AngleInfo.h"
-#include "gameplay/ObjectTrail.h"
-#include "gameplay/PinInfo.h"
-#include "gameplay/PositionInfo.h"
-#include "gameplay/Puck.h"
-#include "gameplay/PuckTypes.h"
-#include "gameplay/RandomAngleJoystick.h"
-#include "gameplay/TrajectoryRenderer.h"
+#include "gameplay/puck/AngleInfo.h"
+#include "gameplay/puck/ObjectTrail.h"
+#include "gameplay/puck/PinInfo.h"
+#include "gameplay/puck/PositionInfo.h"
+#include "gameplay/puck/Puck.h"
+#include "gameplay/puck/PuckTypes.h"
+#include "gameplay/puck/RandomAngleJoystick.h"
+#include "gameplay/puck/TrajectoryRenderer.h"
 
 using engine::Vec2;
 using namespace rr;

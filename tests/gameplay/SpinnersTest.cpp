@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "gameplay/Game.h"
-#include "gameplay/Puck.h"
-#include "gameplay/RandomAngleJoystick.h"
-#include "gameplay/SectorSpinner.h"
+#include "gameplay/obstacles/SectorSpinner.h"
+#include "gameplay/puck/Puck.h"
+#include "gameplay/puck/RandomAngleJoystick.h"
+#include "gameplay/stage/Game.h"
 
 using namespace rr;
 

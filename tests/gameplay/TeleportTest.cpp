@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gameplay/ObstacleRink.h"
-#include "gameplay/Teleport.h"
+#include "gameplay/obstacles/Teleport.h"
 
 using namespace rr;
 

@@ -23,10 +23,10 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "flow/GameManager.h"
-#include "gameplay/ObjectTrail.h"
-#include "gameplay/Puck.h"
-#include "gameplay/PuckTypes.h"
-#include "gameplay/TrajectoryRenderer.h"
+#include "gameplay/puck/ObjectTrail.h"
+#include "gameplay/puck/Puck.h"
+#include "gameplay/puck/PuckTypes.h"
+#include "gameplay/puck/TrajectoryRenderer.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -15,13 +15,13 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody2D.h"
-#include "gameplay/Game.h"
-#include "gameplay/GoalLine.h"
-#include "gameplay/GoalPost.h"
-#include "gameplay/IceHole.h"
-#include "gameplay/Puck.h"
-#include "gameplay/StageTypes.h"
-#include "gameplay/StopZone.h"
+#include "gameplay/obstacles/GoalLine.h"
+#include "gameplay/obstacles/GoalPost.h"
+#include "gameplay/obstacles/IceHole.h"
+#include "gameplay/obstacles/StopZone.h"
+#include "gameplay/puck/Puck.h"
+#include "gameplay/stage/Game.h"
+#include "gameplay/stage/StageTypes.h"
 
 using namespace rr;
 

@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/BootedApp.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 #include "level/AnimatorControllerSetter.h"
 #include "level/BorderLine.h"
 #include "level/CommandLogoAd.h"

@@ -7,8 +7,8 @@
 #include "config/DataLists.h"
 #include "engine/core/Node.h"
 #include "gameplay/BootedApp.h"
-#include "gameplay/Game.h"
-#include "gameplay/Player.h"
+#include "gameplay/figures/Player.h"
+#include "gameplay/stage/Game.h"
 #include "level/MovingByTrajectory.h"
 
 using namespace rr;

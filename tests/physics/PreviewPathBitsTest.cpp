@@ -20,8 +20,8 @@
 #include "engine/physics/RigidBody2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SdlRenderer.h"
-#include "gameplay/PuckTypes.h"
-#include "gameplay/TrajectoryRenderer.h"
+#include "gameplay/puck/PuckTypes.h"
+#include "gameplay/puck/TrajectoryRenderer.h"
 
 using engine::Vec2;
 

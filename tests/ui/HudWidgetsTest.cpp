@@ -13,10 +13,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "gameplay/Puck.h"
+#include "gameplay/puck/Puck.h"
 #include "level/Blink.h"
 #include "level/DottedLine.h"
-#include "gameplay/SoundOnBang.h"
+#include "gameplay/obstacles/SoundOnBang.h"
 #include "ui/PuckIcon.h"
 #include "ui/WorldAnchor.h"
 

@@ -21,7 +21,7 @@
 #include "core/AppServices.h"
 #include "flow/GameManager.h"
 #include "gameplay/BootedApp.h"
-#include "gameplay/Game.h"
+#include "gameplay/stage/Game.h"
 #include "ui/StageBlock.h"
 #include "ui/StageSelectionScreen.h"
 
