@@ -21,8 +21,11 @@ std::vector<engine::Node*> GameMode::StagesUpTo(int bound) {
   return out;
 }
 
-int GameMode::DrawStage(std::mt19937& random, int count) {
-  return count >= 2 ? std::uniform_int_distribution<int>(1, count - 1)(random) : 0;
+int GameMode::DrawStage(SeriesDraw& draw, std::mt19937& random, const std::vector<engine::Node*>& candidates) {
+  std::vector<std::string> names;
+  names.reserve(candidates.size());
+  for (engine::Node* templ : candidates) names.push_back(templ ? templ->Name() : std::string());
+  return draw.Draw(random, names);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "core/AppTypes.h"
 #include "core/Command.h"
+#include "flow/SeriesDraw.h"
 
 namespace engine {
 class Node;
@@ -47,9 +48,8 @@ class GameMode {
  protected:
   // The stage templates whose stage game asks for at most `bound` tries, in list order.
   static std::vector<engine::Node*> StagesUpTo(int bound);
-  // A position from 1 to count - 1: the first candidate is kept for the stages mode; with fewer
-  // than two candidates, the only one.
-  static int DrawStage(std::mt19937& random, int count);
+  // A position in `candidates` drawn by `draw` (the first is kept for the stages mode).
+  static int DrawStage(SeriesDraw& draw, std::mt19937& random, const std::vector<engine::Node*>& candidates);
   // The texts of a series dialog: its stage-end screen's message line, and the text of a part
   // of it found by name.
   static void SetDialogMessage(engine::Node* dialog, const std::string& text);

@@ -73,6 +73,8 @@ void TournamentMode::NewBracket(Command savedCommand) {
   PlayoffArCommandPairs.clear();
   PlayoffArResults.clear();
   PlayoffCurrentResult = {0, 0};
+  // One draw for the whole tournament: its rounds bring new rinks while unplayed ones fit.
+  stageDraw.NewSeries();
   trophy = nullptr;
   hidePlay = false;
   std::vector<Command> field = Field(savedCommand, PlayoffPlayerCommand);
@@ -199,7 +201,7 @@ void TournamentMode::BeginGame(int) {
 std::vector<engine::Node*> TournamentMode::SetUpStage(AppState) {
   manager->ChallengeSet();
   std::vector<engine::Node*> candidates = StagesUpTo(GetTryiesCount());
-  manager->stage = DrawStage(PlayoffRandom, static_cast<int>(candidates.size()));
+  manager->stage = DrawStage(stageDraw, PlayoffRandom, candidates);
   if (auto* commands = CommandManager::Instance()) commands->SetDataForGame(PlayoffPlayerCommand, GetPlayoffPlayerOpponent());
   manager->ShowScore(PlayoffCurrentResult);
   return candidates;

@@ -59,6 +59,7 @@ class TournamentMode : public GameMode {
  private:
   void Finish(const char* trophyName);
 
+  SeriesDraw stageDraw;
   const char* trophy = nullptr;
   bool hidePlay = false;
 };

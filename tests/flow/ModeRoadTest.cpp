@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,8 @@ class ModeRoadTest : public ::testing::Test {
     for (size_t i = 0; i < shots.size(); ++i) {
       SCOPED_TRACE("shot " + std::to_string(i + 1));
       ASSERT_NE(Stage(), nullptr);
+      // A tournament has far fewer stages than fitting templates: each is a new rink.
+      EXPECT_TRUE(tournamentRinks.insert(Stage()->GetNode()->Name()).second) << Stage()->GetNode()->Name();
       EXPECT_EQ(CommandManager::Instance()->OpponentCommand, opponent);
       EXPECT_EQ(CommandManager::Instance()->PlayerCommand, gm->Playoffs().PlayoffPlayerCommand);
       engine::Node* dialog = Shot(shots[i]);
@@ -148,6 +151,7 @@ class ModeRoadTest : public ::testing::Test {
   std::filesystem::path dataDir;
   std::unique_ptr<Application> app;
   GameManager* gm = nullptr;
+  std::set<std::string> tournamentRinks;  // the one bracket a test plays
 };
 
 TEST_F(ModeRoadTest, ATournamentWonFromTheQuarterFinalToTheCup) {
@@ -248,9 +252,12 @@ TEST_F(ModeRoadTest, ALegendarySeriesChangesOrRepeatsHistory) {
     EXPECT_EQ(lg.LGPlayerCommand, c.firstTeam ? game.Command1 : game.Command2);
     EXPECT_EQ(lg.LGPlayerFormType, c.firstTeam ? game.Command1FormType : OtherForm(game.Command1FormType));
     int goals = 0, misses = 0;
+    std::set<std::string> rinks;
     for (size_t i = 0; i < c.shots.size(); ++i) {
       SCOPED_TRACE("shot " + std::to_string(i + 1));
       ASSERT_NE(Stage(), nullptr);
+      // Far more templates fit than a series has shots: every shot is a new rink.
+      EXPECT_TRUE(rinks.insert(Stage()->GetNode()->Name()).second) << Stage()->GetNode()->Name();
       EXPECT_EQ(lg.LGCurrentTry, static_cast<int>(i + 1));
       EXPECT_EQ(CommandManager::Instance()->PlayerCommand, lg.LGPlayerCommand);
       engine::Node* dialog = Shot(c.shots[i]);
