@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -143,7 +144,21 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::vector<std::string> layerNames{"Default"};
   std::array<uint32_t, kMaxLayers> masks;
   std::set<std::pair<uint64_t, uint64_t>> ignored;
-  std::vector<ContactEvent> events;
+  struct PairOfKind {
+    std::pair<uint64_t, uint64_t> colliders;
+    bool trigger;
+    auto operator<=>(const PairOfKind&) const = default;
+  };
+  struct PairState {
+    int touching = 0;       // Box2D contacts of the pair's fixtures touching now
+    bool reported = false;  // its begin was delivered, its end not yet
+    bool began = false;     // `begin` holds the first begin since the last delivery
+    bool listed = false;    // in changedPairs
+    ContactEvent begin, end;
+  };
+  std::map<PairOfKind, PairState> pairs;  // touching or reported
+  std::vector<PairOfKind> changedPairs;
+  std::vector<ContactEvent> events;  // room for the next delivery, kept between them
 
   Impl() {
     masks.fill(kAllLayers);
@@ -167,14 +182,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     return s;
   }
 
-  void Record(b2Contact* contact, bool begin) {
+  ContactEvent MakeEvent(b2Contact* contact, bool begin, bool trigger) {
     ContactEvent e;
     e.begin = begin;
-    e.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
-    if (!e.trigger && !begin) return;  // no one listens for a collision's end
+    e.trigger = trigger;
     b2Vec2 point(0, 0);
     bool atPoint = false;
-    if (!e.trigger) {
+    if (!trigger) {
       b2WorldManifold wm;
       contact->GetWorldManifold(&wm);
       int n = contact->GetManifold()->pointCount;
@@ -188,7 +202,54 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
     e.a = SideOf(contact->GetFixtureA(), atPoint ? &point : nullptr);
     e.b = SideOf(contact->GetFixtureB(), atPoint ? &point : nullptr);
-    events.push_back(std::move(e));
+    return e;
+  }
+
+  // Box2D speaks of fixtures; a collider may have several (a board's segments) and loses them
+  // all when it is rebuilt (a scale, a new size, switched off and on). Its contacts are counted
+  // per pair of colliders and kind, and only a pair that touches now and did not at the last
+  // delivery, or the other way round, is told.
+  void Record(b2Contact* contact, bool begin) {
+    ColliderLink* la = LinkOf(contact->GetFixtureA());
+    ColliderLink* lb = LinkOf(contact->GetFixtureB());
+    const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    const PairOfKind key{PairKey(la->collider, lb->collider), trigger};
+    PairState& p = pairs[key];
+    if (!p.listed) {
+      p.listed = true;
+      changedPairs.push_back(key);
+    }
+    if (begin) {
+      if (p.touching++ == 0 && !p.reported && !p.began) {
+        p.began = true;
+        p.begin = MakeEvent(contact, true, trigger);
+      }
+    } else {
+      --p.touching;
+      if (trigger) p.end = MakeEvent(contact, false, true);  // no one listens for a collision's end
+    }
+  }
+
+  // What the pairs changed since the last delivery come to, in the order they first changed.
+  void Resolve(std::vector<ContactEvent>& out) {
+    for (const PairOfKind& key : changedPairs) {
+      auto it = pairs.find(key);
+      PairState& p = it->second;
+      if (p.touching > 0 && !p.reported) {
+        out.push_back(std::move(p.begin));
+        p.reported = true;
+      } else if (p.touching == 0 && p.reported) {
+        out.push_back(std::move(p.end));
+        p.reported = false;
+      } else if (p.touching == 0 && p.began) {  // met and parted between two deliveries
+        out.push_back(std::move(p.begin));
+        if (key.trigger) out.push_back(std::move(p.end));
+      }
+      p.began = false;
+      p.listed = false;
+      if (p.touching == 0 && !p.reported) pairs.erase(it);
+    }
+    changedPairs.clear();
   }
   void BeginContact(b2Contact* contact) override { Record(contact, true); }
   void EndContact(b2Contact* contact) override { Record(contact, false); }
@@ -649,16 +710,17 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   void Deliver() {
-    if (events.empty()) return;
+    if (changedPairs.empty()) return;
     std::vector<ContactEvent> batch;
-    batch.swap(events);  // contacts that handlers cause wait for the next delivery
-    if (!scene) return;
-    for (const ContactEvent& e : batch) {
-      if (!e.a.collider || !e.b.collider) continue;
-      DeliverSide(e, e.a, e.b, -e.normal, e.b.velocity - e.a.velocity);
-      DeliverSide(e, e.b, e.a, e.normal, e.a.velocity - e.b.velocity);
-    }
-    // The room goes back for the next step's contacts.
+    batch.swap(events);
+    Resolve(batch);  // contacts that handlers cause wait for the next delivery
+    if (scene)
+      for (const ContactEvent& e : batch) {
+        if (!e.a.collider || !e.b.collider) continue;
+        DeliverSide(e, e.a, e.b, -e.normal, e.b.velocity - e.a.velocity);
+        DeliverSide(e, e.b, e.a, e.normal, e.a.velocity - e.b.velocity);
+      }
+    // The room goes back for the next delivery.
     batch.clear();
     if (events.empty()) events.swap(batch);
   }

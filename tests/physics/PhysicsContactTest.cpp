@@ -1,7 +1,9 @@
 // Contacts: what is delivered to whom and when, handlers that throw or destroy, layers and
 // ignored pairs.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -86,6 +88,114 @@ TEST_F(PhysicsTest, AnOccupantSwitchedOffLeavesTheTrigger) {
   Step(2);
   EXPECT_EQ(goalLog->Lines(), (std::vector<std::string>{"enter Puck", "exit Puck"}));
   EXPECT_EQ(puckLog->Lines(), (std::vector<std::string>{"enter Goal"}));  // switched off, it hears nothing
+}
+
+// A collider rebuilt while it touches (scaled, turned, resized, moved on its node, switched off
+// and on between two steps) keeps its contact: Box2D ends the old fixtures' contacts and begins
+// the new ones', which is no contact beginning or ending. Changes that do part the two are told.
+struct RebuildCase {
+  const char* what;
+  bool trigger;  // the puck sits in a trigger, else it is pressed against a wall
+  // Done before each of the steps while the two touch: `puck` (a box on a child of the body,
+  // turned and scaled there) and the wall or trigger's collider.
+  std::function<void(BoxCollider2D* puck, BoxCollider2D* wall, int step)> change;
+  std::vector<std::string> heard;  // by the wall or trigger, after the puck has gone away
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.what; }
+
+class ContactRebuildTest : public PhysicsTest, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(ContactRebuildTest, AContactBeginsAndEndsOnceWhateverIsRebuiltDuringIt) {
+  const RebuildCase& c = GetParam();
+  // The wall stands at x = 1..3; the puck's box overlaps it as a trigger, or touches its face.
+  BoxCollider2D* wall = Wall("Wall", {2, 0}, {2, 2});
+  wall->SetTrigger(c.trigger);
+  auto* wallLog = wall->GetNode()->AddComponent<ContactLog>();
+  Node* puckNode = world.CreateNode("Puck");
+  puckNode->SetPosition({c.trigger ? 0.8f : 0.4f, 0});
+  auto* body = puckNode->AddComponent<RigidBody2D>();
+  body->SetFixedRotation(true);
+  Node* shape = world.CreateNode("Shape", puckNode);
+  auto* box = shape->AddComponent<BoxCollider2D>();
+  box->SetSize({1.2f, 1.2f});
+  box->SetFriction(0);
+  for (int step = 0; step < 12; ++step) {
+    if (!c.trigger) body->SetVelocity({3, 0});  // kept pressed against the face
+    if (step >= 2) c.change(box, wall, step);
+    Step();
+  }
+  body->SetPosition({-10, 0});
+  body->SetVelocity({0, 0});
+  Step(2);
+  EXPECT_EQ(wallLog->Lines(), c.heard);
+}
+
+const std::vector<std::string> kEnterExit{"enter Shape", "exit Shape"};
+const std::vector<std::string> kHit{"hit Shape"};
+INSTANTIATE_TEST_SUITE_P(
+    Rebuilds, ContactRebuildTest,
+    ::testing::Values(
+        RebuildCase{"scaled", true, [](BoxCollider2D* p, BoxCollider2D*, int i) {
+                      p->GetNode()->SetLocalScale({1.f - 0.03f * i, 1.f - 0.03f * i, 1});
+                    }, kEnterExit},
+        RebuildCase{"turned", true, [](BoxCollider2D* p, BoxCollider2D*, int i) {
+                      p->GetNode()->SetLocalRotation(7.f * i);
+                    }, kEnterExit},
+        RebuildCase{"resized and moved", true, [](BoxCollider2D* p, BoxCollider2D*, int i) {
+                      p->SetSize({1.2f + 0.05f * i, 1});
+                      p->SetOffset({0.01f * i, 0});
+                    }, kEnterExit},
+        RebuildCase{"switched off and on", true, [](BoxCollider2D* p, BoxCollider2D*, int) {
+                      p->SetEnabled(false);
+                      p->SetEnabled(true);
+                    }, kEnterExit},
+        RebuildCase{"its node switched off and on", true, [](BoxCollider2D* p, BoxCollider2D*, int) {
+                      p->GetNode()->SetActive(false);
+                      p->GetNode()->SetActive(true);
+                    }, kEnterExit},
+        RebuildCase{"rebuilt at once", true, [](BoxCollider2D* p, BoxCollider2D*, int) { p->Refresh(); }, kEnterExit},
+        RebuildCase{"the trigger reshaped", true, [](BoxCollider2D*, BoxCollider2D* w, int i) {
+                      w->SetSize({2, 2.f + 0.1f * i});
+                      w->GetNode()->SetLocalScale({1.f + 0.01f * i, 1, 1});
+                    }, kEnterExit},
+        // Off for a whole step, or shrunk out of the trigger and back: it did leave.
+        RebuildCase{"off for a step", true, [](BoxCollider2D* p, BoxCollider2D*, int i) {
+                      if (i == 4) p->SetEnabled(false);
+                      if (i == 6) p->SetEnabled(true);
+                    }, {"enter Shape", "exit Shape", "enter Shape", "exit Shape"}},
+        RebuildCase{"shrunk out and back", true, [](BoxCollider2D* p, BoxCollider2D*, int i) {
+                      p->SetSize(i == 4 || i == 5 ? Vec2{0.2f, 0.2f} : Vec2{1.2f, 1.2f});
+                    }, {"enter Shape", "exit Shape", "enter Shape", "exit Shape"}},
+        RebuildCase{"grown against a wall", false, [](BoxCollider2D* p, BoxCollider2D*, int i) {
+                      p->GetNode()->SetLocalScale({1.f + 0.02f * i, 1.f + 0.02f * i, 1});
+                    }, kHit},
+        RebuildCase{"switched off and on against a wall", false, [](BoxCollider2D* p, BoxCollider2D*, int) {
+                      p->SetEnabled(false);
+                      p->SetEnabled(true);
+                    }, kHit},
+        RebuildCase{"made softer against a wall", false, [](BoxCollider2D* p, BoxCollider2D* w, int i) {
+                      p->SetFriction(0.01f * i);
+                      w->SetBounciness(0.01f * i);
+                    }, kHit}),
+    [](const ::testing::TestParamInfo<RebuildCase>& info) {
+      std::string name;
+      for (const char* ch = info.param.what; *ch; ++ch) name += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
+      return name;
+    });
+
+TEST_F(PhysicsTest, AColliderOfManyPiecesTouchesAsOne) {
+  // A trigger path of three segments with the puck over two of them, then along the third.
+  Node* lineNode = world.CreateNode("Line");
+  auto* line = lineNode->AddComponent<EdgeCollider2D>();
+  line->SetTrigger(true);
+  line->SetPoints({{-1, 0}, {0, 0}, {1, 0}, {2, 0}});
+  auto* lineLog = lineNode->AddComponent<ContactLog>();
+  RigidBody2D* puck = Puck("Puck", {0, 0}, {0, 0});
+  Step(2);
+  puck->SetVelocity({5, 0});  // over the joints at 1 and 2, off the end
+  Step(40);
+  EXPECT_EQ(lineLog->Lines(), (std::vector<std::string>{"enter Puck", "exit Puck"}));
 }
 
 TEST_F(PhysicsTest, ACollisionTellsBothSidesThePointNormalAndRelativeVelocity) {
