@@ -47,11 +47,9 @@ void FileAnalytics::SetCollector(std::string url, HttpLimits limits) {
 bool FileAnalytics::CheckAvailable() {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  std::ofstream out(file_, std::ios::app);
-  if (!out) {
-    LogWarning("Analytics not available: cannot write " + file_.string());
-    return false;
-  }
+  // A folder the game cannot write (a read-only data folder) costs the file only: the events are
+  // still kept in memory and posted, and the services that wait for this check still start.
+  if (!std::ofstream(file_, std::ios::app)) LogWarning("Analytics events not kept on disk: cannot write " + file_.string());
   return true;
 }
 

@@ -56,7 +56,8 @@ class FileAnalytics : public AnalyticsService {
   // An http or https address, or empty for none. Set before the check.
   void SetCollector(std::string url, HttpLimits limits = {.connectTimeoutMs = 3000, .totalTimeoutMs = 5000, .maxReplyBytes = 4096});
 
-  // The file can be written (its folder is made when missing).
+  // Makes the file's folder when missing. Always available: a file that cannot be written is
+  // warned of once here and the events go on to memory and the collector.
   bool CheckAvailable() override;
   void LogEvent(const std::string& name) override;
 

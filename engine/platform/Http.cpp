@@ -40,6 +40,28 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t->cancel && t->cancel->load() ? 1 : 0;
 }
 
+// Scheme, host and port (the scheme's own when none is written), as curl reads the address.
+std::string Origin(const std::string& url) {
+  CURLU* parsed = curl_url();
+  std::string origin;
+  if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+      char* text = nullptr;
+      if (curl_url_get(parsed, part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+        origin.clear();
+        break;
+      }
+      for (const char* c = text; *c; ++c) origin += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+      origin += '|';
+      curl_free(text);
+    }
+  }
+  curl_url_cleanup(parsed);
+  return origin;
+}
+
+bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
 }  // namespace
 
 std::string UrlForLog(std::string_view url) {
@@ -96,8 +118,9 @@ HttpReply HttpPerform(const HttpRequest& request, const std::atomic<bool>* cance
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+  // Redirects are followed here, not by curl, and only within the address's own scheme, host and
+  // port: a configured server can move a document, never send the game to another machine.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.limits.connectTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.limits.totalTimeoutMs);
@@ -118,10 +141,35 @@ HttpReply HttpPerform(const HttpRequest& request, const std::atomic<bool>* cance
       curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
   }
+  const std::string origin = Origin(request.url);
   CURLcode code = curl_easy_perform(curl);
+  for (int redirects = 0; code == CURLE_OK; ++redirects) {
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    char* location = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+    if (!IsRedirect(reply.status) || !location) break;
+    // A form is sent again only where the server asked for the same request (307, 308).
+    const bool post = request.method == "POST";
+    const std::string target = location;
+    if (post && reply.status != 307 && reply.status != 308) {
+      reply.error = "redirect of a post not followed";
+    } else if (Origin(target) != origin || origin.empty()) {
+      reply.error = "redirect to another address not followed: " + UrlForLog(target);
+    } else if (redirects == 3) {
+      reply.error = "more than 3 redirects";
+    } else {
+      reply.body.clear();
+      curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+      code = curl_easy_perform(curl);
+      continue;
+    }
+    reply.body.clear();
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return reply;
+  }
   if (code == CURLE_OK) {
     reply.transferred = true;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   } else {
     reply.body.clear();
     if (transfer.tooLarge) reply.error = "reply larger than " + std::to_string(request.limits.maxReplyBytes) + " bytes";

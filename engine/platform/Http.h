@@ -1,6 +1,7 @@
 #pragma once
 // Plain HTTP for the platform services (remote configuration, reports, analytics), on libcurl.
-// Only http and https are ever requested, redirects included; every request has time-outs and a
+// Only http and https are ever requested; a redirect is followed only to the same scheme, host
+// and port (a post only on 307 or 308), at most three times. Every request has time-outs and a
 // bound on the reply it keeps.
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,5 @@
 // The analytics service: events as JSON lines with their time in a bounded file, posted to a
-// collector when one is set; its prerequisite check says whether the file can be written.
+// collector when one is set; its prerequisite check holds even when the file cannot be written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,12 +51,15 @@ TEST(AnalyticsTest, EventsAreTimedJsonLinesInARotatedFile) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(AnalyticsTest, UnavailableWhenTheFileCannotBeWritten) {
+// A data folder that cannot be written must not turn the services off that wait for this check.
+TEST(AnalyticsTest, AvailableWhenTheFileCannotBeWritten) {
   auto dir = Folder("blocked");
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "a-file") << "x";
   engine::FileAnalytics analytics(dir / "a-file" / "analytics.jsonl");
-  EXPECT_FALSE(analytics.CheckAvailable());
+  EXPECT_TRUE(analytics.CheckAvailable());
+  analytics.LogEvent("stage_started");
+  EXPECT_EQ(analytics.Events(), std::vector<std::string>{"stage_started"});
   std::filesystem::remove_all(dir);
 }
 

@@ -37,7 +37,7 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-// Accepts connections and closes them at once.
+// Accepts connections and closes them at once, counting them.
 class ClosingListener {
  public:
   ClosingListener() {
@@ -55,7 +55,10 @@ class ClosingListener {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 20) > 0) {
           int client = ::accept(fd_, nullptr, nullptr);
-          if (client >= 0) ::close(client);
+          if (client >= 0) {
+            ++accepted_;
+            ::close(client);
+          }
         }
       }
     });
@@ -66,10 +69,13 @@ class ClosingListener {
     ::close(fd_);
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int Port() const { return port_; }
+  int Accepted() const { return accepted_; }
 
  private:
   int fd_ = -1;
   int port_ = 0;
+  std::atomic<int> accepted_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
