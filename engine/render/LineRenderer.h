@@ -18,6 +18,9 @@ class LineRenderer : public Component {
   void OnDisable() override;
 
   std::vector<Vec2> Points;
+  // Points that begin a new piece: nothing joins them to the point before (a jump, e.g. a body
+  // carried from one place to another). Ascending.
+  std::vector<size_t> Breaks;
   bool UseWorldSpace = true;  // false: points are in the node's local space
   bool Loop = false;
   float Width = 0.1f;         // world units

@@ -710,14 +710,30 @@ void SdlRenderer::RecordLine(LineRenderer& line, const CameraView& view) {
     for (Vec2& p : pts) p = node.TransformPoint(p);
     z = node.Position().z;
   }
-  const std::vector<Vec2> strip = BuildLineStrip(pts, line.Width, line.Loop);
+  // A strip per piece between the breaks; `starts` holds the pair each piece begins with.
+  std::vector<Vec2> strip;
+  std::vector<size_t> starts;
+  size_t from = 0;
+  auto addPiece = [&](size_t to) {
+    const std::vector<Vec2> piece(pts.begin() + static_cast<long>(from), pts.begin() + static_cast<long>(to));
+    const std::vector<Vec2> s = BuildLineStrip(piece, line.Width, line.Loop && line.Breaks.empty());
+    if (s.size() >= 4) {
+      starts.push_back(strip.size() / 2);
+      strip.insert(strip.end(), s.begin(), s.end());
+    }
+    from = to;
+  };
+  for (size_t b : line.Breaks)
+    if (b > from && b < pts.size()) addPiece(b);
+  addPiece(pts.size());
   if (strip.size() < 4) return;
   const size_t pairs = strip.size() / 2;
-  // Colour by distance along the centre line.
+  auto begins = [&](size_t pairIndex) { return std::find(starts.begin(), starts.end(), pairIndex) != starts.end(); };
+  // Colour by distance along the centre line (a jump adds none).
   std::vector<float> along(pairs, 0.f);
   for (size_t i = 1; i < pairs; ++i) {
     Vec2 a = (strip[2 * i - 2] + strip[2 * i - 1]) * 0.5f, b = (strip[2 * i] + strip[2 * i + 1]) * 0.5f;
-    along[i] = along[i - 1] + (b - a).Length();
+    along[i] = along[i - 1] + (begins(i) ? 0.f : (b - a).Length());
   }
   const float total = along.back() > 0 ? along.back() : 1;
   Command command;
@@ -757,6 +773,11 @@ void SdlRenderer::RecordLine(LineRenderer& line, const CameraView& view) {
   vertices.push_back(pair[1]);
   for (size_t i = 0; i + 1 < pairs; ++i) {
     const SDL_Vertex &l0 = pair[2 * i], &r0 = pair[2 * i + 1], &l1 = pair[2 * i + 2], &r1 = pair[2 * i + 3];
+    if (begins(i + 1)) {
+      vertices.push_back(l1);
+      vertices.push_back(r1);
+      continue;
+    }
     const float len = std::hypot(l1.position.x - l0.position.x, l1.position.y - l0.position.y);
     const int cuts = std::max(1, static_cast<int>(std::ceil(len / piece)));
     for (int k = 1; k <= cuts; ++k) {

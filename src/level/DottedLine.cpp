@@ -57,8 +57,11 @@ void DottedLine::LateUpdate() {
   std::vector<engine::Vec2> points = line->Points;
   if (!line->UseWorldSpace)
     for (engine::Vec2& p : points) p = GetNode()->TransformPoint(p);
+  // A jump (a break in the line) gets no dots and no length: the dots stop and start again.
+  auto jump = [&](size_t i) { return std::binary_search(line->Breaks.begin(), line->Breaks.end(), i); };
   float total = 0;
-  for (size_t i = 1; i < points.size(); ++i) total += (points[i] - points[i - 1]).Length();
+  for (size_t i = 1; i < points.size(); ++i)
+    if (!jump(i)) total += (points[i] - points[i - 1]).Length();
   if (total <= 0) {
     HideFrom(0);
     return;
@@ -67,6 +70,7 @@ void DottedLine::LateUpdate() {
   int count = 0;
   float next = StartGap, walked = 0;
   for (size_t i = 1; i < points.size() && count < MaxDots; ++i) {
+    if (jump(i)) continue;
     const engine::Vec2 a = points[i - 1], b = points[i];
     const float length = (b - a).Length();
     while (length > 0 && next <= walked + length && count < MaxDots) {

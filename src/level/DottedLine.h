@@ -2,7 +2,8 @@
 // Draws the line renderer on the same node as a row of dots: the puck's predicted path and its
 // trail read on white ice as beads, not as a thin stroke. The line keeps its points and its
 // enabled flag (game logic reads them); give it a width of 0 so that only the dots are drawn.
-// The dots take the line's colours along its length and its sorting layer and order.
+// The dots take the line's colours along its length and its sorting layer and order; the line's
+// breaks (a puck carried by a teleport) are gaps with no dots.
 #include <string>
 #include <vector>
 

@@ -15,6 +15,7 @@
 #include "engine/core/Call.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -22,11 +23,14 @@
 #include "engine/physics/RigidBody2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "flow/GameManager.h"
+#include "gameplay/obstacles/Teleport.h"
 #include "gameplay/puck/ObjectTrail.h"
 #include "gameplay/puck/Puck.h"
 #include "gameplay/puck/PuckTypes.h"
 #include "gameplay/puck/TrajectoryRenderer.h"
+#include "level/DottedLine.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -143,6 +147,52 @@ TEST_F(TrajectoryTest, ThePathDrawnForADragIsThePathThePuckTakesAfterTheRelease)
   }
   EXPECT_GE(pinBumps->Count("Puck"), 1);
   EXPECT_GE(boardBumps->Count("Puck"), 1);
+}
+
+// A teleport carries the ghost as it carries the puck; the path and the trail break where it jumps
+// instead of drawing a line across the rink from one mouth to the other.
+TEST_F(TrajectoryTest, ATeleportJumpIsABreakInThePathAndTheTrailNotASegment) {
+  auto mouth = [&](const char* name, Vec2 at) {
+    engine::Node* n = objects->CreateChild(name);
+    n->SetPosition({at.x, at.y});
+    auto* box = n->AddComponent<engine::BoxCollider2D>();
+    box->SetSize({0.6f, 0.6f});
+    box->SetTrigger(true);
+    return n->AddComponent<Teleport>();
+  };
+  // Straight up into In; out of Out (both unturned) heading down, on the right of the pin.
+  Teleport* in = mouth("In", {0, -1.5f});
+  Teleport* out = mouth("Out", {2.5f, 2});
+  in->OtherTeleport = out;
+  out->OtherTeleport = in;
+  Puck* puck = MakePuck({0, -3});
+  Frames(10);
+  puck->OnPointerDragEvent({0, -1});
+  Frames(2);
+  const engine::LineRenderer* line = puck->Line();
+  ASSERT_EQ(line->Breaks.size(), 1u);
+  const size_t jump = line->Breaks[0];
+  EXPECT_LT((line->Points[jump - 1] - Vec2{0, -1.5f}).Length(), 0.6f);
+  EXPECT_LT((line->Points[jump] - Vec2{2.5f, 2}).Length(), 0.6f);
+  // The dots lie on the two pieces only, none between the mouths.
+  const auto* dotted = puck->GetComponent<DottedLine>();
+  ASSERT_NE(dotted, nullptr);
+  int dots = 0;
+  for (const engine::Node* dot : puck->GetNode()->Children())
+    if (dot->Name() == "Dot" && dot->GetComponent<engine::SpriteRenderer>()->Enabled()) {
+      ++dots;
+      const Vec3 p = dot->Position();
+      EXPECT_TRUE(std::abs(p.x) < 0.05f || std::abs(p.x - 2.5f) < 0.05f) << p.x << ", " << p.y;
+    }
+  EXPECT_EQ(dots, dotted->VisibleDots());
+  EXPECT_GT(dots, 4);
+
+  // The trail the shot leaves breaks at the same sample.
+  puck->OnPointerUpEvent({0, -1});
+  Frames(60);
+  const std::vector<ObjectTrail*> made = trails->GetComponentsInChildren<ObjectTrail>();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->GetComponent<engine::LineRenderer>()->Breaks, std::vector<size_t>{jump});
 }
 
 TEST_F(TrajectoryTest, PointCountsFollowTheSettingsThePuckAndTheChallenge) {

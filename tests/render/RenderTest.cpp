@@ -612,6 +612,15 @@ TEST_F(RenderTest, LineIsAStripWithMitredCornersAndAColourGradient) {
   img = Shot();
   EXPECT_TRUE(Near(img.At(20, 80), 51, 51, 51));
   EXPECT_GT(img.At(20, 120)[0], 200);
+
+  // A break leaves a gap: nothing joins the pieces either side of it.
+  line->UseWorldSpace = true;
+  line->Points = {{-3, 0}, {-1, 0}, {1, 0}, {3, 0}};
+  line->Breaks = {2};
+  img = Shot();
+  EXPECT_FALSE(Near(img.At(25, 80), 51, 51, 51));
+  EXPECT_TRUE(Near(img.At(45, 80), 51, 51, 51));
+  EXPECT_FALSE(Near(img.At(65, 80), 51, 51, 51));
 }
 
 TEST(RenderLineStrip, JoinsStayWithinTheMiterLimitAndRepeatedPointsAreDropped) {

@@ -70,6 +70,7 @@ float Teleport::ExitDegrees(float enteredRotation, float velocityDegrees, float 
 void Teleport::Carry(Teleport* entered, engine::Node* node, bool log) {
   if (!entered || !node) return;
   received.emplace_back(node);
+  if (TrajectoryRenderer::IsRunningGhost(node)) TrajectoryRenderer::GhostJumped();
   auto* body = node->GetComponent<engine::RigidBody2D>();
   if (!body) {
     node->SetPosition(GetNode()->Position());

@@ -14,8 +14,9 @@ void ObjectTrail::Awake() {
   animator = GetComponent<engine::Animator>();
 }
 
-void ObjectTrail::Track(const std::vector<engine::Vec3>& arPoints) {
+void ObjectTrail::Track(const std::vector<engine::Vec3>& arPoints, const std::vector<size_t>& breaks) {
   trailPoints = arPoints;
+  trailBreaks = breaks;
   pointIndex = 0;
 }
 
@@ -29,6 +30,9 @@ void ObjectTrail::FixedUpdate() {
   if (engine::LineRenderer* line = lineRenderer.Get()) {
     line->Points.resize(static_cast<size_t>(pointIndex));
     for (int32_t i = 0; i < pointIndex; ++i) line->Points[static_cast<size_t>(i)] = trailPoints[static_cast<size_t>(i)].XY();
+    line->Breaks.clear();
+    for (size_t b : trailBreaks)
+      if (b < static_cast<size_t>(pointIndex)) line->Breaks.push_back(b);
   }
 }
 

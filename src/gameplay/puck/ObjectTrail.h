@@ -19,8 +19,9 @@ class ObjectTrail : public engine::Component {
  public:
   static void Reflect(engine::Fields<ObjectTrail>& f);
 
-  // Starts drawing these points (world positions) from the first one.
-  void Track(const std::vector<engine::Vec3>& arPoints);
+  // Starts drawing these points (world positions) from the first one; `breaks` are the points
+  // that follow a jump (nothing is drawn across it).
+  void Track(const std::vector<engine::Vec3>& arPoints, const std::vector<size_t>& breaks = {});
   // Fades the trail out ("Disappearance"); without that animation the line is switched off.
   void Hide();
   // Hide() on every trail under the registered "Trails" object.
@@ -36,6 +37,7 @@ class ObjectTrail : public engine::Component {
   engine::Ref<engine::LineRenderer> lineRenderer;
   engine::Ref<engine::Animator> animator;
   std::vector<engine::Vec3> trailPoints;
+  std::vector<size_t> trailBreaks;
   int32_t pointIndex = 0;  // points drawn; -1 once finished (a new trail finishes at once)
 };
 

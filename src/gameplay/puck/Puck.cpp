@@ -147,6 +147,7 @@ void Puck::HideLine() {
   if (engine::LineRenderer* line = lineRenderer.Get()) {
     line->SetEnabled(false);
     line->Points.clear();
+    line->Breaks.clear();
   }
 }
 
@@ -181,7 +182,8 @@ engine::Routine Puck::Shoot(engine::Vec2 aim) {
     copy->SetPosition(GetNode()->Position());
     copy->SetRotation(0);
     ObjectTrail* trail = copy->GetComponentInChildren<ObjectTrail>(true);
-    if (TrajectoryRenderer* preview = trajectoryRenderer.Get(); trail && preview) trail->Track(preview->arTrailPoints);
+    if (TrajectoryRenderer* preview = trajectoryRenderer.Get(); trail && preview)
+      trail->Track(preview->arTrailPoints, preview->arTrailBreaks);
   }
   isSetJoystickDegrees = IsResetSetJoystickDegreesAfterShoot;
 }

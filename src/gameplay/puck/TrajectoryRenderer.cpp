@@ -91,12 +91,20 @@ void TrajectoryRenderer::Render(engine::LineRenderer* lineRenderer, engine::Vec3
   points[0] = position.XY();
   arTrailPoints.resize(t);
   arTrailPoints[0] = position;
+  lineRenderer->Breaks.clear();
+  arTrailBreaks.clear();
   runningGhost = ghost;
+  ghostJumped = false;
   for (size_t i = 1, steps = std::max(n, t); i < steps; ++i) {
     physics->Simulate(dt);
     const engine::Vec3 at = ghost->Position();
     if (i < n) points[i] = at.XY();
     if (i < t) arTrailPoints[i] = at;
+    if (ghostJumped) {
+      if (i < n) lineRenderer->Breaks.push_back(i);
+      if (i < t) arTrailBreaks.push_back(i);
+      ghostJumped = false;
+    }
   }
   runningGhost = nullptr;
   lineRenderer->SetEnabled(true);

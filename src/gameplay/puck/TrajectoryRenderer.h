@@ -29,6 +29,8 @@ class TrajectoryRenderer : public engine::Component {
   int32_t PuckTrajectoryLength = 0;
   // The trail samples of the latest run (the shot hands them to its trail).
   std::vector<engine::Vec3> arTrailPoints;
+  // Where the trail samples jump (a teleport carried the ghost): the sample after each jump.
+  std::vector<size_t> arTrailBreaks;
 
   // One look-ahead from `position` with the push `force` (a force acting over the first step),
   // written into `lineRenderer`, which it enables.
@@ -41,6 +43,9 @@ class TrajectoryRenderer : public engine::Component {
   // Whether `node` is the ghost of a look-ahead that is running now: pieces that would carry a
   // puck (a teleport) carry it too, so the path drawn is the path taken.
   static bool IsRunningGhost(const engine::Node* node) { return node && node == runningGhost; }
+  // The running ghost was carried to another place: the line breaks there instead of drawing a
+  // segment across the rink.
+  static void GhostJumped() { ghostJumped = true; }
 
   void OnDestroy() override;
 
@@ -51,6 +56,7 @@ class TrajectoryRenderer : public engine::Component {
   engine::Ref<engine::Node> renderedObject;
   engine::PhysicsSnapshot snapshot;  // reused run after run
   inline static const engine::Node* runningGhost = nullptr;
+  inline static bool ghostJumped = false;
 };
 
 }  // namespace rr
