@@ -20,6 +20,15 @@ void LoadContext::RunDeferred() {
   deferred_.clear();
 }
 
+void LoadContext::AddTemplate(const std::string& name, const Json* body, std::string pointer) {
+  templates_[name] = Template{body, std::move(pointer)};
+}
+
+LoadContext::Template* LoadContext::FindTemplate(const std::string& name) {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : &it->second;
+}
+
 namespace {
 
 bool IsRelative(const std::string& path) { return path == "." || path == ".." || path.starts_with("./") || path.starts_with("../"); }
@@ -79,6 +88,7 @@ Object* LoadContext::Resolve(const Json& ref, const std::string& pointer, const 
         found = slash == std::string::npos ? r : r->Find(nodePath.substr(slash + 1));
         break;
       }
+    if (!found && roots_.size() == 1) found = roots_[0]->Find(nodePath);
     if (!found) Fail(pointer, "no node at path '" + nodePath + "'");
   }
 
@@ -276,14 +286,34 @@ std::unique_ptr<Node> ReadNode(const Json& j, const std::string& p, LoadContext&
     explicit Level(int& d) : depth(d) { ++depth; }
     ~Level() { --depth; }
   } level(ctx.nodeDepth);
-  static const char* kKeys[] = {"name", "active", "position", "rotation", "scale", "components", "children", "prefab", "overrides"};
+  static const char* kKeys[] = {"name",   "active",   "position", "rotation",  "scale",
+                                "components", "children", "prefab", "overrides", "template", "templates"};
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = false;
     for (const char* k : kKeys) known = known || it.key() == k;
     if (!known) ctx.Fail(p + "/" + it.key(), "unknown node key '" + it.key() + "'");
   }
+  if (auto it = j.find("templates"); it != j.end()) {
+    if (ctx.nodeDepth != 1) ctx.Fail(p + "/templates", "templates belong to the file's top node");
+    if (!it->is_object()) ctx.Fail(p + "/templates", "expected an object of named node descriptions");
+    for (auto t = it->begin(); t != it->end(); ++t) ctx.AddTemplate(t.key(), &t.value(), p + "/templates/" + t.key());
+  }
   std::unique_ptr<Node> node;
-  if (auto it = j.find("prefab"); it != j.end()) {
+  if (auto it = j.find("template"); it != j.end()) {
+    if (j.contains("prefab")) ctx.Fail(p + "/template", "a node is built from a template or a prefab, not both");
+    if (!it->is_string()) ctx.Fail(p + "/template", "expected a template name");
+    LoadContext::Template* t = ctx.FindTemplate(it->get<std::string>());
+    if (!t) ctx.Fail(p + "/template", "the file declares no template '" + it->get<std::string>() + "'");
+    if (t->reading) ctx.Fail(p + "/template", "template '" + it->get<std::string>() + "' is built from itself");
+    // The instance stands where the template's own node would: one level, not two.
+    struct Reading {
+      LoadContext::Template& t;
+      int& depth;
+      Reading(LoadContext::Template& t, int& depth) : t(t), depth(depth) { t.reading = true; --depth; }
+      ~Reading() { t.reading = false; ++depth; }
+    } reading(*t, ctx.nodeDepth);
+    node = ReadNode(*t->body, t->pointer, ctx);
+  } else if (auto it = j.find("prefab"); it != j.end()) {
     if (!it->is_string()) ctx.Fail(p + "/prefab", "expected a prefab path");
     std::string path = it->get<std::string>();
     Resources* res = ctx.GetResources();
@@ -295,7 +325,7 @@ std::unique_ptr<Node> ReadNode(const Json& j, const std::string& p, LoadContext&
     node = CloneTree(*prefab);
   } else {
     node = std::make_unique<Node>("Node");
-    if (j.contains("overrides")) ctx.Fail(p + "/overrides", "overrides need a \"prefab\"");
+    if (j.contains("overrides")) ctx.Fail(p + "/overrides", "overrides need a \"prefab\" or a \"template\"");
   }
   ReadTransform(*node, j, p, ctx);
   if (auto it = j.find("components"); it != j.end()) {

@@ -2,6 +2,7 @@
 // State of reading one content file: where references point and how errors name places.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -37,10 +38,23 @@ class LoadContext {
 
   int nodeDepth = 0;  // of the node being read
 
+  // The pieces a file declares once under its top node's "templates" and places as
+  // {"template": "Name", ...} with per-instance keys and overrides.
+  void AddTemplate(const std::string& name, const nlohmann::json* body, std::string pointer);
+  struct Template {
+    const nlohmann::json* body;
+    std::string pointer;  // where it is written, for errors inside it
+    bool reading = false; // an instance of it is being built (a template naming itself is refused)
+  };
+  Template* FindTemplate(const std::string& name);
+
   // Resolves {"node": "Root/Child"}, {"asset": "Prefabs/X", "node": "Child"} and an optional
   // "component": "Type" to an object of the wanted type. A plain string is a node path. A node
   // path starting with "." or ".." counts from `base` ("." itself, ".." its parent, "../Back" a
-  // sibling), so a screen's buttons name their screen the same wherever it is placed.
+  // sibling), so a screen's buttons name their screen the same wherever it is placed. Any other
+  // path starts at the file's top: its first step names a top node or, in a file of one top node
+  // (a stage, a template), one of that node's children ("Objects/Semafor"), so a copied stage
+  // keeps its paths whatever it is renamed.
   Object* Resolve(const nlohmann::json& ref, const std::string& pointer, const TypeInfo& wanted,
                   Node* base = nullptr);
 
@@ -63,6 +77,7 @@ class LoadContext {
   std::string file_;
   std::vector<Node*> roots_;
   std::vector<std::function<void()>> deferred_;
+  std::map<std::string, Template> templates_;
   Node* base_ = nullptr;
 };
 

@@ -231,6 +231,34 @@ TEST(ContentTest, AReloadedSceneIsBuiltFromWhatWasParsedFirst) {
   std::filesystem::remove_all(root);
 }
 
+// A file's repeated piece is written once as a template; each instance has its own name, place and
+// overrides on top of the template's. Paths that name no top node start at the file's one top
+// node, so a copy renamed keeps working.
+TEST(ContentTest, TemplatesOfAFileAndPathsFromItsTop) {
+  testing_components::RegisterTestTypes();
+  Resources resources(RR_TEST_FIXTURES "/content");
+  Node* row = resources.LoadPrefab("Prefabs/Row");
+  ASSERT_NE(row, nullptr);
+  Node* marker = row->FindChild("Marker");
+  struct Case {
+    const char* name;
+    Vec3 position;
+    int count;
+  } cases[] = {{"First", {1, 0, 0}, 9}, {"Second", {2, 0, 0}, 4}};
+  for (const Case& c : cases) {
+    Node* pair = row->FindChild(c.name);
+    ASSERT_NE(pair, nullptr) << c.name;
+    EXPECT_EQ(pair->LocalPosition(), c.position) << c.name;
+    auto* right = pair->FindChild("Right")->GetComponent<Probe>();
+    EXPECT_EQ(right->Count, c.count) << c.name;
+    EXPECT_EQ(right->Target.Get(), marker) << c.name;
+    EXPECT_EQ(pair->GetComponent<Probe>()->Target.Get(), pair->FindChild("Left")) << c.name;
+  }
+  auto* top = row->GetComponent<Probe>();
+  EXPECT_EQ(top->Target.Get(), marker);
+  EXPECT_EQ(top->Partner.Get(), row->Find("Second/Right")->GetComponent<Probe>());
+}
+
 TEST(ContentTest, BrokenFilesNameTheFileAndThePlace) {
   testing_components::RegisterTestTypes();
   Resources resources(RR_TEST_FIXTURES "/broken");
@@ -246,6 +274,9 @@ TEST(ContentTest, BrokenFilesNameTheFileAndThePlace) {
       {"Prefabs/BadPath", {"Prefabs/BadPath.json", "/components/0/Target", "BadRef/Ghost"}},
       {"Prefabs/BadRelativePath", {"Prefabs/BadRelativePath.json", "/children/0/components/0/Target", "../Ghost", "BadRef/Child"}},
       {"Prefabs/RelativeAboveRoot", {"/components/0/Partner", "'..'", "from 'Top'"}},
+      {"Prefabs/UnknownTemplate", {"/children/0/template", "no template 'Peice'"}},
+      {"Prefabs/SelfTemplate", {"/templates/Loop/children/0/template", "'Loop' is built from itself"}},
+      {"Prefabs/InnerTemplates", {"/children/0/templates", "top node"}},
   };
   for (auto& c : cases) {
     try {
