@@ -26,43 +26,10 @@
 
 namespace {
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
-  return v[i];
-}
-
-void HeadlessSdl() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-}
-
-struct FrameScene {
-  FrameScene() : app({{}, rr_bench::ScratchDataDir("frame")}) {
-    HeadlessSdl();
-    TTF_Init();
-    puck = rr_bench::EnterFirstStageAiming(app, [this](double s) { app.RunHeadless(s); });
-  }
-  rr::Application app;
-  rr::Puck* puck = nullptr;
-};
-
-// One game for the drawing cases: a process keeps one game world.
-// Made once and never destroyed: at exit the game's per-thread settings are gone before a
-// function's static would be, and the game must not be torn down after them.
-FrameScene& Scene() {
-  static FrameScene* scene = new FrameScene;
-  return *scene;
-}
-
-std::unique_ptr<engine::SdlRenderer> MakeRenderer(rr::Application& app, int width, int height, bool layer) {
-  auto renderer = engine::SdlRenderer::CreateOffscreen(width, height, RR_ASSET_DIR);
-  if (!renderer) return nullptr;
-  app.SetUpDrawing(*renderer);
-  renderer->SetStaticLayer(layer);
-  return renderer;
-}
+using rr_bench::FrameScene;
+using rr_bench::MakeRenderer;
+using rr_bench::Percentile;
+using rr_bench::Scene;
 
 // A busy stage: the first stage with its arena, boards and ads, two moving skaters and a rotating
 // bar driven by their own components, and a spinning figure turned a little every frame as a
@@ -235,7 +202,7 @@ BENCHMARK(BM_MemoryTenMinutesOfPlay)->Unit(benchmark::kSecond)->Iterations(1);
 // the game's content loaded, the start flow run to the first stage, its pictures rasterised at
 // screen size, one frame through the world.
 void StartupToFirstFrame(benchmark::State& state, bool offscreen) {
-  HeadlessSdl();
+  rr_bench::HeadlessSdl();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     {

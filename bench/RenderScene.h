@@ -2,14 +2,20 @@
 // The game scene as the drawing benchmarks see it: the real start flow, the stages list and the
 // first stage, with the joystick up over the puck and the user aiming, so the path preview,
 // the HUD and the joystick are all on screen.
+#include <SDL2/SDL_ttf.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "Application.h"
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
+#include "engine/render/SdlRenderer.h"
 #include "flow/GameManager.h"
 #include "gameplay/stage/Attack.h"
 
@@ -44,6 +50,44 @@ rr::Puck* EnterFirstStageAiming(rr::Application& app, Advance advance) {
   puck->OnPointerDragEvent({0.1f, away});
   advance(0.1);
   return puck;
+}
+
+inline double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
+  return v[i];
+}
+
+inline void HeadlessSdl() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+struct FrameScene {
+  FrameScene() : app({{}, ScratchDataDir("frame")}) {
+    HeadlessSdl();
+    TTF_Init();
+    puck = EnterFirstStageAiming(app, [this](double s) { app.RunHeadless(s); });
+  }
+  rr::Application app;
+  rr::Puck* puck = nullptr;
+};
+
+// One game for the drawing cases: a process keeps one game world.
+// Made once and never destroyed: at exit the game's per-thread settings are gone before a
+// function's static would be, and the game must not be torn down after them.
+inline FrameScene& Scene() {
+  static FrameScene* scene = new FrameScene;
+  return *scene;
+}
+
+inline std::unique_ptr<engine::SdlRenderer> MakeRenderer(rr::Application& app, int width, int height, bool layer) {
+  auto renderer = engine::SdlRenderer::CreateOffscreen(width, height, RR_ASSET_DIR);
+  if (!renderer) return nullptr;
+  app.SetUpDrawing(*renderer);
+  renderer->SetStaticLayer(layer);
+  return renderer;
 }
 
 }  // namespace rr_bench
