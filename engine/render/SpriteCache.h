@@ -26,16 +26,14 @@
 
 #include "engine/core/AssetSource.h"
 #include "engine/core/Math.h"
+#include "engine/render/PictureOps.h"
+#include "engine/render/SvgText.h"
 
 namespace engine {
 
 class Sprite;
 class Texture2D;
 
-// Rows [top, bottom) of a picture whose columns [left, right) are all fully opaque.
-struct OpaqueBand {
-  int top = 0, bottom = 0, left = 0, right = 0;
-};
 
 struct SpriteTexture {
   SDL_Texture* texture = nullptr;
@@ -60,46 +58,14 @@ struct SpriteTexture {
 // A fresh SpriteTexture::serial.
 uint64_t NextTextureSerial();
 
-// Bands of a 32-bit ARGB surface; rows with only narrow opaque runs are bands with none.
-std::vector<OpaqueBand> FindOpaqueBands(const SDL_Surface* argb);
 
 // Sizes round up to a bucket: exact below 16 px, then steps of 1/16 of the size's power of two.
 int SizeBucket(float pixels);
 
-// The size a picture declares: width/height of the root <svg>, else its viewBox.
-std::optional<Vec2> SvgNaturalSize(const std::string& svgText);
-// The same picture declared at width x height and stretched to fill it, whatever its aspect.
-std::string SvgAtSize(const std::string& svgText, int width, int height);
-// The part of the picture stretched to fullWidth x fullHeight that lies at (x, y), width x height
-// pixels of it, as a picture of that size.
-std::string SvgPart(const std::string& svgText, int fullWidth, int fullHeight, int x, int y, int width, int height);
-// The picture stretched to width x height, then mapped by the 2x2 matrix whose columns are where
-// its right and down directions go (unit vectors), drawn into its bounding box, whose size is
-// returned in boxWidth/boxHeight. For rotated, mirrored or slanted sprites.
-std::string SvgTransformed(const std::string& svgText, int width, int height, Vec2 right, Vec2 down,
-                           int* boxWidth, int* boxHeight);
-// The same mapping done on pixels, `right` and `down` being where one pixel's steps go (scaled
-// vectors scale the picture): a 32-bit ARGB surface turned into its bounding box, sampled
-// bilinearly (weighted by alpha, so edges fade out rather than darken). nullptr when the matrix
-// folds the picture flat.
-SDL_Surface* TurnSurface(const SDL_Surface* argb, Vec2 right, Vec2 down);
 
 constexpr SDL_Color kNoTint{255, 255, 255, 255};
 
-// A colour table as drawing applies it: a pixel whose red channel is a set entry takes that
-// entry's colour (its alpha times the entry's).
-struct SwapPalette {
-  std::array<uint32_t, 256> argb{};  // the entry's colour, 0xAARRGGBB
-  std::array<bool, 256> set{};       // entry not fully transparent black
-  bool translucent = false;          // some set entry has alpha below 255
-  // Recolours a 32-bit ARGB surface in place.
-  void Apply(SDL_Surface* argb) const;
-};
 
-// The picture with the table applied to the colours it is drawn with (#RRGGBB, #RGB and rgb()
-// values), so that edges the rasteriser smooths blend the new colours rather than ringing the
-// swapped area in the old ones. For opaque entries; translucent ones go through the pixels.
-std::string SvgWithPalette(const std::string& svgText, const SwapPalette& palette);
 
 class SpriteCache {
  public:
