@@ -14,9 +14,9 @@
 #include "StageVerifier.h"
 #include "config/DataLists.h"
 #include "engine/core/World.h"
-#include "gameplay/CameraContoller.h"
-#include "gameplay/Game.h"
-#include "gameplay/Puck.h"
+#include "gameplay/camera/CameraContoller.h"
+#include "gameplay/stage/Game.h"
+#include "gameplay/puck/Puck.h"
 
 namespace {
 
