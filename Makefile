@@ -20,7 +20,7 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
-# `make play ARGS='--state Game --stage 0'` opens the first stage straight away.
+# `make play ARGS='--stage 1'` opens the first stage straight away.
 play: build
 	$(BUILD)/src/ricochet-rink $(ARGS)
 
@@ -53,7 +53,9 @@ fuzz: deps
 
 # Every stage's demo SOAK_ROUNDS times in one process; memory at start and end.
 soak: build
-	cd $(BUILD) && RR_SOAK_ROUNDS=$(SOAK_ROUNDS) ctest -L soak --output-on-failure -V | grep -E "soak:|Passed|Failed"
+# The whole log goes to soak.log and its summary to the screen; the status is ctest's own.
+	cd $(BUILD) && RR_SOAK_ROUNDS=$(SOAK_ROUNDS) ctest -L soak --output-on-failure -V > soak.log 2>&1; \
+	  status=$$?; grep -E "soak:|Passed|Failed" soak.log; exit $$status
 
 bench: build
 	$(BUILD)/bench/rr_bench

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
 #include "core/ArrayExtension.h"
@@ -829,43 +830,55 @@ int RunSolveStage(const std::vector<std::string>& args, std::ostream& out, std::
   std::vector<size_t> positions;
   bool all = false, writeDemo = false;
   std::string plot;
+  const char* usage =
+      "usage: ricochet-rink solve-stage N... | --all [--coarse] [--prove] [--threads N] [--max-tries N]\n"
+      "                   [--mirroring M] [--write-demo] [--plot FILE.png]\n"
+      "       (N: position in the stage list, from 1; --threads 1 to 1024; --max-tries 1 to 1000;\n"
+      "        options take their value as --name VALUE or --name=VALUE)\n";
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-    if (a == "--all") all = true;
-    else if (a == "--coarse") options.coarse = true;
-    else if (a == "--write-demo") writeDemo = true;
-    else if (a == "--prove") options.prove = true;
-    else if (a == "--threads" || a == "--plot" || a == "--max-tries" || a == "--mirroring") {
-      const std::string* v = value();
-      if (!v) {
-        err << "solve-stage: " << a << " needs a value\n";
-        return 2;
-      }
-      if (a == "--plot") plot = *v;
-      else if (a == "--mirroring") {
-        const auto m = engine::ParseEnum<GameMovementStatus>(*v);
-        if (!m) {
-          err << "solve-stage: --mirroring is HorNoVerNo, HorYesVerNo, HorNoVerYes or HorYesVerYes\n";
-          return 2;
-        }
+    std::string a = args[i];
+    std::optional<std::string> attached;
+    if (auto split = SplitAttachedValue(a)) std::tie(a, attached) = *split;
+    auto bad = [&](const std::string& line) {
+      err << "solve-stage: " << line << "\n";
+      return kExitBadArgument;
+    };
+    if ((a == "--help" || a == "-h") && !attached) {
+      out << usage << kExitCodesHelp;
+      return 0;
+    }
+    if (a == "--all" || a == "--coarse" || a == "--write-demo" || a == "--prove") {
+      if (attached) return bad(a + " takes no value");
+      (a == "--all" ? all : a == "--coarse" ? options.coarse : a == "--write-demo" ? writeDemo : options.prove) = true;
+    } else if (a == "--threads" || a == "--plot" || a == "--max-tries" || a == "--mirroring") {
+      if (!attached && i + 1 >= args.size()) return bad(a + " needs a value");
+      const std::string v = attached ? *attached : args[++i];
+      long number = 0;
+      if (a == "--plot") {
+        if (v.empty()) return bad("--plot: empty, name a file");
+        plot = v;
+      } else if (a == "--mirroring") {
+        const auto m = engine::ParseEnum<GameMovementStatus>(v);
+        if (!m) return bad("--mirroring " + v + ": HorNoVerNo, HorYesVerNo, HorNoVerYes or HorYesVerYes");
         options.mirrorings.push_back(*m);
+      } else if (a == "--threads") {
+        if (!ParseDecimal(v, 1, 1024, number)) return bad("--threads " + v + ": not a count of threads from 1 to 1024");
+        options.threads = static_cast<int>(number);
+      } else {
+        if (!ParseDecimal(v, 1, 1000, number)) return bad("--max-tries " + v + ": not a count of tries from 1 to 1000");
+        options.maxTries = static_cast<int>(number);
       }
-      else if (a == "--threads") options.threads = std::atoi(v->c_str());
-      else options.maxTries = std::max(1, std::atoi(v->c_str()));
-    } else if (!a.empty() && std::all_of(a.begin(), a.end(), ::isdigit) && std::atoi(a.c_str()) >= 1) {
-      positions.push_back(static_cast<size_t>(std::atoi(a.c_str()) - 1));
+    } else if (long n = 0; !a.empty() && a[0] != '-' && !attached) {
+      if (!ParseDecimal(a, 1, 100000, n)) return bad(a + ": not a stage position (1, 2, ... as the stage list shows them)");
+      positions.push_back(static_cast<size_t>(n - 1));
     } else {
-      err << "solve-stage: unknown argument '" << a << "'\n"
-          << "usage: ricochet-rink solve-stage N... | --all [--coarse] [--prove] [--threads N] [--max-tries N]\n"
-          << "                   [--mirroring M] [--write-demo] [--plot FILE.png]\n"
-          << "       (N: position in the stage list, from 1)\n";
-      return 2;
+      err << "solve-stage: unknown argument '" << args[i] << "'\n" << usage;
+      return kExitBadArgument;
     }
   }
   if (!all && positions.empty()) {
     err << "solve-stage: name a stage (its position in the list, from 1) or --all\n";
-    return 2;
+    return kExitBadArgument;
   }
   if (all) positions.clear();
   engine::Logger::SetEcho(false);

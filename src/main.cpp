@@ -3,23 +3,24 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "config/DataLists.h"
 #include "config/RemoteConfig.h"
 #include "core/GameSupport.h"
+#include "engine/core/AssetPack.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
@@ -51,7 +52,7 @@ struct Arguments {
   bool stateGiven = false;
   std::string out;
   std::pair<int, int> size{1080, 1920};
-  int stage = 0;
+  int stage = 1;  // its position in the stage list, from 1, as the list shows it
   bool stageGiven = false;
   std::string language;  // screenshot: "en" or "ru" stands for the system's language
   bool pause = false;    // screenshot: pause the stage before the picture
@@ -64,13 +65,12 @@ struct Arguments {
 
 // A headless run or a screenshot longer than a day is a mistake, not a wish.
 constexpr double kMaxSeconds = 24 * 60 * 60;
-constexpr int kArgumentError = 2;
+constexpr int kArgumentError = rr::kExitBadArgument;
 
 void PrintUsage() {
-  std::fprintf(stderr,
-               "usage: ricochet-rink [--data-dir DIR] [--state STATE [--stage N]]   play in a window\n"
-               "       ricochet-rink --version\n"
-               "       ricochet-rink --headless [--seconds S] [--data-dir DIR] [--state Game --stage N]\n"
+  std::printf("usage: ricochet-rink [--data-dir DIR] [--state STATE] [--stage N]   play in a window\n"
+               "       ricochet-rink --version | -V      ricochet-rink --help | -h\n"
+               "       ricochet-rink --headless [--seconds S] [--data-dir DIR] [--state Game] [--stage N]\n"
                "                     [--report-test-error TEXT]    TEXT is logged as an error (a report)\n"
                "       any of them:  [--services URL] | [--remote-config URL] [--analytics URL]\n"
                "                     (URL/config and URL/analytics of ricochet-rink-services)\n"
@@ -83,7 +83,11 @@ void PrintUsage() {
                "                     [--stage N] [--language en|ru] [--pause] [--data-dir DIR]\n"
                "                     (states Game, StageClear and StageFailed play stage N first;\n"
                "                      Playoffs shows a tournament the user has taken past its quarter-final)\n"
-               "Sizes are 1 to 8192 pixels a side, seconds 0 to 86400, stages counted from 0.\n");
+               "Options take their value as --name VALUE or --name=VALUE. Sizes are 1 to 8192 pixels a\n"
+               "side, seconds 0 to 86400 (decimal), stages counted from 1 as the stage list shows them;\n"
+               "--stage alone plays that stage (--state Game).\n"
+               "%s",
+               rr::kExitCodesHelp);
 }
 
 // One line naming the argument; the caller exits with kArgumentError.
@@ -96,19 +100,6 @@ std::string StateNames() {
   std::string names;
   for (auto value : engine::EnumValues<rr::AppState>()) names += (names.empty() ? "" : ", ") + std::string(engine::EnumName(value));
   return names;
-}
-
-bool ParseNumber(const std::string& text, double& out) {
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && errno == 0 && std::isfinite(out);
-}
-
-template <typename Int>
-bool ParseInteger(const std::string& text, Int& out) {
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc{} && ptr == text.data() + text.size();
 }
 
 // The picture can be written there: a regular file (or none yet) in a folder we may write.
@@ -137,98 +128,131 @@ bool CheckDataDir(const std::string& dir) {
   return true;
 }
 
-bool Parse(int argc, char** argv, Arguments& args) {
+// A content folder, or a file that begins as a pack does.
+bool CheckContent(const std::string& root) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(root, ec)) return true;
+  if (!std::filesystem::exists(root, ec)) return BadArgument("verify-stages " + root + ": no such content folder or pack");
+  std::string magic(engine::kPackMagic.size(), '\0');
+  std::ifstream in(root, std::ios::binary);
+  if (!in.read(magic.data(), static_cast<std::streamsize>(magic.size())) || magic != engine::kPackMagic)
+    return BadArgument("verify-stages " + root + ": neither a content folder nor a pack");
+  return true;
+}
+
+// What the program is to do once its arguments are read.
+enum class Parsed { Run, Help, Version, Bad };
+
+Parsed Parse(int argc, char** argv, Arguments& args) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     std::string v;
+    std::optional<std::string> attached;
+    if (auto split = rr::SplitAttachedValue(a)) std::tie(a, attached) = *split;
     auto value = [&]() {
-      if (i + 1 >= argc) return BadArgument(a + " needs a value");
-      v = argv[++i];
+      if (attached) v = *attached;
+      else if (i + 1 < argc) v = argv[++i];
+      else return BadArgument(a + " needs a value");
+      return true;
+    };
+    auto flag = [&](bool& set) {
+      if (attached) return BadArgument(a + " takes no value");
+      set = true;
       return true;
     };
     if (a == "--headless") {
-      args.headless = true;
+      if (!flag(args.headless)) return Parsed::Bad;
     } else if (a == "--pause") {
-      args.pause = true;
+      if (!flag(args.pause)) return Parsed::Bad;
     } else if (a == "--seconds") {
-      if (!value()) return false;
-      if (!ParseNumber(v, args.seconds) || args.seconds < 0 || args.seconds > kMaxSeconds)
-        return BadArgument("--seconds " + v + ": not a number of seconds from 0 to 86400");
+      if (!value()) return Parsed::Bad;
+      if (!rr::ParseDecimalFraction(v, kMaxSeconds, args.seconds))
+        return BadArgument("--seconds " + v + ": not a number of seconds from 0 to 86400"), Parsed::Bad;
     } else if (a == "--data-dir") {
-      if (!value()) return false;
+      if (!value()) return Parsed::Bad;
+      // An empty name would fall back to the home folder's save, which is not what was asked.
+      if (v.empty()) return BadArgument("--data-dir: empty, name a folder"), Parsed::Bad;
       args.dataDir = v;
     } else if (a == "--state") {
-      if (!value()) return false;
+      if (!value()) return Parsed::Bad;
       auto state = engine::ParseEnum<rr::AppState>(v);
-      if (!state) return BadArgument("--state " + v + ": unknown state (one of " + StateNames() + ")");
+      if (!state) return BadArgument("--state " + v + ": unknown state (one of " + StateNames() + ")"), Parsed::Bad;
       args.state = *state;
       args.stateGiven = true;
     } else if (a == "--out") {
-      if (!value()) return false;
+      if (!value()) return Parsed::Bad;
       args.out = v;
     } else if (a == "--size") {
-      if (!value()) return false;
+      if (!value()) return Parsed::Bad;
       auto size = engine::SdlApp::ParseSize(v);
-      if (!size) return BadArgument("--size " + v + ": not WIDTHxHEIGHT with each side 1 to 8192 pixels");
+      if (!size) return BadArgument("--size " + v + ": not WIDTHxHEIGHT with each side 1 to 8192 pixels"), Parsed::Bad;
       args.size = *size;
     } else if (a == "--stage") {
-      if (!value()) return false;
-      if (!ParseInteger(v, args.stage) || args.stage < 0) return BadArgument("--stage " + v + ": not a stage number (0, 1, ...)");
+      if (!value()) return Parsed::Bad;
+      long stage = 0;
+      if (!rr::ParseDecimal(v, 1, 100000, stage))
+        return BadArgument("--stage " + v + ": not a stage number (1, 2, ... as the stage list shows them)"), Parsed::Bad;
+      args.stage = static_cast<int>(stage);
       args.stageGiven = true;
     } else if (a == "--language") {
-      if (!value()) return false;
-      if (v != "en" && v != "ru") return BadArgument("--language " + v + ": en or ru");
+      if (!value()) return Parsed::Bad;
+      if (v != "en" && v != "ru") return BadArgument("--language " + v + ": en or ru"), Parsed::Bad;
       args.language = v;
     } else if (a == "--prefix") {
-      if (!value()) return false;
+      if (!value()) return Parsed::Bad;
       args.prefix = v;
     } else if (a == "--count") {
-      if (!value()) return false;
-      if (!ParseInteger(v, args.count) || args.count < 0) return BadArgument("--count " + v + ": not a count");
+      if (!value()) return Parsed::Bad;
+      if (!rr::ParseDecimal(v, 0, 1L << 31, args.count)) return BadArgument("--count " + v + ": not a count from 0"), Parsed::Bad;
     } else if (a == "--services" || a == "--remote-config" || a == "--analytics") {
-      if (!value()) return false;
-      if (!engine::IsWebUrl(v)) return BadArgument(a + " " + v + ": not an http or https address");
+      if (!value()) return Parsed::Bad;
+      if (!engine::IsWebUrl(v)) return BadArgument(a + " " + v + ": not an http or https address"), Parsed::Bad;
       while (a == "--services" && !v.empty() && v.back() == '/') v.pop_back();
       if (a != "--analytics") args.remoteConfigUrl = a == "--services" ? v + "/config" : v;
       if (a != "--remote-config") args.analyticsUrl = a == "--services" ? v + "/analytics" : v;
     } else if (a == "--report-test-error") {
-      if (!value()) return false;
+      if (!value()) return Parsed::Bad;
       args.testError = v;
-    } else if (a == "--version") {
-      std::printf("ricochet-rink %s\n", RR_VERSION);
-      std::exit(0);
-    } else if (a == "--help" || a == "-h") {
-      PrintUsage();
-      std::exit(0);
+    } else if ((a == "--version" || a == "-V") && !attached) {
+      return Parsed::Version;
+    } else if ((a == "--help" || a == "-h") && !attached) {
+      return Parsed::Help;
     } else if (!a.empty() && a[0] != '-' && args.command.empty()) {
       args.command = a;
     } else if (!a.empty() && a[0] != '-' && args.command == "verify-stages" && args.assetRoot.empty()) {
       args.assetRoot = a;
     } else {
-      return BadArgument("unknown argument: " + a + " (see --help)");
+      return BadArgument("unknown argument: " + std::string(argv[i]) + " (see --help)"), Parsed::Bad;
     }
   }
   if (!args.command.empty() && args.command != "screenshot" && args.command != "verify-stages" &&
       args.command != "store-results")
-    return BadArgument("unknown command: " + args.command + " (see --help)");
+    return BadArgument("unknown command: " + args.command + " (see --help)"), Parsed::Bad;
   if (args.command == "screenshot") {
-    if (args.out.empty()) return BadArgument("screenshot needs --out FILE.png");
-    if (!CheckOut(args.out)) return false;
+    if (args.out.empty()) return BadArgument("screenshot needs --out FILE.png"), Parsed::Bad;
+    if (!CheckOut(args.out)) return Parsed::Bad;
   }
-  if (!args.assetRoot.empty() && !std::filesystem::exists(args.assetRoot))
-    return BadArgument("verify-stages " + args.assetRoot + ": no such content folder or pack");
-  if (args.command == "store-results" && args.dataDir.empty()) return BadArgument("store-results needs --data-dir DIR");
-  if (!args.dataDir.empty() && !CheckDataDir(args.dataDir)) return false;
-  return true;
+  if (!args.assetRoot.empty() && !CheckContent(args.assetRoot)) return Parsed::Bad;
+  if (args.command == "store-results" && args.dataDir.empty()) return BadArgument("store-results needs --data-dir DIR"), Parsed::Bad;
+  if (args.stageGiven && (args.command == "verify-stages" || args.command == "store-results"))
+    return BadArgument("--stage: " + args.command + " does not play one stage"), Parsed::Bad;
+  // --stage alone plays that stage; with a state, only a state that plays one.
+  if (args.stageGiven && !args.stateGiven) args.state = rr::AppState::Game;
+  if (args.stageGiven && args.state != rr::AppState::Game && args.state != rr::AppState::StageClear &&
+      args.state != rr::AppState::StageFailed)
+    return BadArgument("--stage: the state " + std::string(engine::EnumName(args.state)) +
+                       " plays no stage (Game, StageClear and StageFailed do)"), Parsed::Bad;
+  if (!args.dataDir.empty() && !CheckDataDir(args.dataDir)) return Parsed::Bad;
+  return Parsed::Run;
 }
 
 // Stage N exists in the stage list of the content just loaded.
 bool CheckStage(const Arguments& args) {
   const auto* lists = rr::DataLists::GetSettings();
   const size_t count = lists ? lists->AttackStages.size() : 0;
-  if (static_cast<size_t>(args.stage) < count) return true;
+  if (static_cast<size_t>(args.stage) <= count) return true;
   return BadArgument("--stage " + std::to_string(args.stage) + ": out of range, there are " + std::to_string(count) +
-                     " stages (0 to " + std::to_string(count == 0 ? 0 : count - 1) + ")");
+                     " stages (1 to " + std::to_string(count) + ")");
 }
 
 bool PlaysStage(const Arguments& args) {
@@ -274,8 +298,8 @@ void UnwirePlatform() {
   rr::Localization::SetSystemLanguageProvider(nullptr);
 }
 
-// Past the start scene to the state asked for; for Game (and a stage's outcome), stage N of the
-// stages mode, as if the stage list had been used.
+// Past the start scene to the state asked for; for Game (and a stage's outcome), stage N (from 1)
+// of the stages mode, as if the stage list had been used.
 void GoToRequestedState(engine::SdlApp& sdl, rr::Application& app, rr::AppState state, int stage) {
   sdl.Advance(app.World(), 0.5);
   auto* gm = rr::GameManager::InstanceIfAny();
@@ -285,7 +309,7 @@ void GoToRequestedState(engine::SdlApp& sdl, rr::Application& app, rr::AppState 
   if (state == rr::AppState::Game || outcome) {
     gm->GoToState(rr::AppState::StageSelection, true, 0);
     sdl.Advance(app.World(), 0.1);
-    gm->GoToState(rr::AppState::Game, true, stage);
+    gm->GoToState(rr::AppState::Game, true, stage - 1);
     sdl.Advance(app.World(), 0.1);
     // A win is played for real, by the stage's demo up to its goal; a loss is declared.
     if (state == rr::AppState::StageClear) {
@@ -396,12 +420,12 @@ int RunHeadless(const Arguments& args) {
   app.RunHeadless(0.02);  // the announcement of the values
   auto* gm = rr::GameManager::InstanceIfAny();
   if (!args.testError.empty()) engine::LogError(args.testError);
+  if (PlaysStage(args) && !CheckStage(args)) return kArgumentError;
   const bool game = gm && args.state == rr::AppState::Game;
   if (game) {
-    if (!CheckStage(args)) return kArgumentError;
     gm->GoToState(rr::AppState::StageSelection, true, 0);
     app.RunHeadless(0.1);
-    gm->GoToState(rr::AppState::Game, true, args.stage);
+    gm->GoToState(rr::AppState::Game, true, args.stage - 1);
   }
   app.RunHeadless(args.seconds >= 0 ? args.seconds : 2.0);
   if (game) {
@@ -426,14 +450,15 @@ int RunStoreResults(const Arguments& args) {
     store->SetInt(args.prefix + std::to_string(n), static_cast<int32_t>(n));
     if (!store->Flush(std::chrono::seconds(30))) return 1;
     std::printf("stored %ld\n", n);
-    std::fflush(stdout);
+    // A value nobody can be told of is not worth storing on: the caller is gone.
+    if (std::fflush(stdout) != 0) return 1;
   }
   return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "solve-stage") == 0) {
     try {
       return rr::RunSolveStage(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
@@ -443,7 +468,12 @@ int main(int argc, char** argv) {
     }
   }
   Arguments args;
-  if (!Parse(argc, argv, args)) return kArgumentError;
+  switch (Parse(argc, argv, args)) {
+    case Parsed::Bad: return kArgumentError;
+    case Parsed::Help: PrintUsage(); return 0;
+    case Parsed::Version: std::printf("ricochet-rink %s\n", RR_VERSION); return 0;
+    case Parsed::Run: break;
+  }
   try {
     if (args.command.empty() && args.headless) return RunHeadless(args);
     if (args.command.empty()) return RunWindowed(args);
@@ -457,4 +487,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ricochet-rink: %s\n", e.what());
     return 4;
   }
+}
+
+int main(int argc, char** argv) {
+  // A closed pipe is then a failed write, told and exited with, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  const int code = Run(argc, argv);
+  if (!rr::StandardOutputWritten("ricochet-rink")) return code == 0 ? rr::kExitFailed : code;
+  return code;
 }

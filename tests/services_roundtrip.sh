@@ -17,13 +17,13 @@ for _ in $(seq 100); do grep -q "listening on" "$work/services.log" && break; sl
 url=$(sed -n 's/^listening on //p' "$work/services.log")
 [ -n "$url" ] || { echo "the services did not start"; cat "$work/services.log"; exit 1; }
 
-"$game" --headless --services "$url" --state Game --stage 0 --seconds 1 --data-dir "$work/data" \
+"$game" --headless --services "$url" --state Game --stage 1 --seconds 1 --data-dir "$work/data" \
   --report-test-error "services roundtrip: a logged error" > "$work/game.log" 2>&1
 code=$?
 cat "$work/game.log" | grep -E "Remote data ready|tries shown|report|Remote" 
 [ "$code" -eq 0 ] || { echo "the game failed ($code)"; tail -20 "$work/game.log"; exit 1; }
 grep -q "Remote data ready" "$work/game.log" || { echo "no remote values"; exit 1; }
-grep -q "Stage 0: 9 tries shown" "$work/game.log" || { echo "the remote TryiesEasyCount did not reach the stage"; exit 1; }
+grep -q "Stage 1: 9 tries shown" "$work/game.log" || { echo "the remote TryiesEasyCount did not reach the stage"; exit 1; }
 
 python3 - "$work" "$url" <<'PY' || exit 1
 import glob, hashlib, json, sys, urllib.parse, urllib.request, urllib.error

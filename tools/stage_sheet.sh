@@ -11,7 +11,7 @@ program="$build/src/ricochet-rink"
 count=$(grep -c '"asset": "Stages/' "$here/assets/Settings/DataLists.json")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for ((i = 0; i < count; i++)); do
+for ((i = 1; i <= count; i++)); do
   SDL_AUDIODRIVER=dummy "$program" screenshot --state Game --stage "$i" --seconds 0.3 --size 180x320 \
     --out "$work/$(printf %03d "$i").png" --data-dir "$work/data-$i" >/dev/null 2>&1
 done

@@ -10,16 +10,28 @@
 namespace rr::test {
 namespace {
 
-// Starts the binary with stdout (and stderr, when `stderrToo`) into a pipe; returns its pid.
-pid_t Start(const std::vector<std::string>& arguments, int& readEnd, bool stderrToo) {
+// Starts the binary with its output as `mode` says, what is read going into a pipe; returns its pid.
+pid_t Start(const std::vector<std::string>& arguments, int& readEnd, StandardOutput mode, bool stderrToo) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return -1;
+  // A pipe nobody reads: its reading end is closed before the program exists.
+  int closed[2] = {-1, -1};
+  if (mode == StandardOutput::ClosedPipe) {
+    if (pipe(closed) != 0) return -1;
+    close(closed[0]);
+  }
   pid_t pid = fork();
   if (pid == 0) {
     int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, 0);
-    dup2(pipeEnds[1], 1);
-    dup2(stderrToo ? pipeEnds[1] : devNull, 2);
+    switch (mode) {
+      case StandardOutput::WithErrors:
+      case StandardOutput::Alone: dup2(pipeEnds[1], 1); break;
+      case StandardOutput::DevFull: dup2(open("/dev/full", O_WRONLY), 1); break;
+      case StandardOutput::ClosedPipe: dup2(closed[1], 1); break;
+    }
+    const bool errorsRead = mode != StandardOutput::Alone && (stderrToo || mode != StandardOutput::WithErrors);
+    dup2(errorsRead ? pipeEnds[1] : devNull, 2);
     close(pipeEnds[0]);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -31,6 +43,7 @@ pid_t Start(const std::vector<std::string>& arguments, int& readEnd, bool stderr
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
+  if (closed[1] >= 0) close(closed[1]);
   close(pipeEnds[1]);
   readEnd = pipeEnds[0];
   return pid;
@@ -38,10 +51,10 @@ pid_t Start(const std::vector<std::string>& arguments, int& readEnd, bool stderr
 
 }  // namespace
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments) {
+ProgramResult RunProgram(const std::vector<std::string>& arguments, StandardOutput output) {
   ProgramResult result;
   int out = -1;
-  pid_t pid = Start(arguments, out, true);
+  pid_t pid = Start(arguments, out, output, true);
   if (pid < 0) return result;
   char chunk[4096];
   ssize_t n;
@@ -54,7 +67,9 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments) {
   return result;
 }
 
-RunningProgram::RunningProgram(const std::vector<std::string>& arguments) { pid_ = Start(arguments, out_, false); }
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments) {
+  pid_ = Start(arguments, out_, StandardOutput::WithErrors, false);
+}
 
 RunningProgram::~RunningProgram() {
   if (pid_ > 0 && !waited_) {

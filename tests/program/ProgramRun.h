@@ -13,8 +13,12 @@ struct ProgramResult {
   std::string output;  // standard output and error together
 };
 
+// Where the program's standard output goes; `output` is what was read (with standard error
+// unless only standard output is asked for).
+enum class StandardOutput { WithErrors, Alone, DevFull, ClosedPipe };
+
 // Runs the binary with these arguments to its end (stdin empty, SDL offscreen and silent).
-ProgramResult RunProgram(const std::vector<std::string>& arguments);
+ProgramResult RunProgram(const std::vector<std::string>& arguments, StandardOutput output = StandardOutput::WithErrors);
 
 // A running copy of the binary whose standard output is read line by line.
 class RunningProgram {
