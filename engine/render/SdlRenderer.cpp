@@ -216,8 +216,10 @@ void SdlRenderer::Draw(World& world) {
     }
   };
   recordItems(bottom, overFrom);
-  for (Canvas* canvas : CollectCanvases(world)) DrawCanvas(*canvas, canvasArea);
+  const std::vector<Canvas*> canvases = CollectCanvases(world);
+  for (Canvas* canvas : canvases) DrawCanvas(*canvas, canvasArea, false);
   recordItems(std::max(bottom, overFrom), items_.size());
+  for (Canvas* canvas : canvases) DrawCanvas(*canvas, canvasArea, true);
 
   const bool toOutput = SDL_GetRenderTarget(renderer_) == nullptr;
   const bool lost = outputLost_.exchange(false);
@@ -797,9 +799,9 @@ void SdlRenderer::RecordLine(LineRenderer& line, const CameraView& view) {
   ++stats_.lines;
 }
 
-void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp) {
+void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp, bool overSprites) {
   const float scale = canvas.ScaleFor(vp);
-  canvas.Visit([&](Node* node, const Rect& canvasRect) {
+  canvas.VisitPart(overSprites, [&](Node* node, const Rect& canvasRect) {
     for (auto& c : node->ComponentsRaw()) {
       if (!c->IsAlive() || !c->Enabled()) continue;
       const Rect r = canvas.ToScreen(canvasRect, vp);

@@ -147,7 +147,8 @@ class SdlRenderer : public WorldSystem {
   // Rows of the viewport that an opaque copy will cover edge to edge: no need to fill them first.
   static bool CoveredRows(const SpriteDraw& draw, const Viewport& vp, int* top, int* bottom);
   void RecordLine(LineRenderer& line, const CameraView& view);
-  void DrawCanvas(Canvas& canvas, const Viewport& vp);
+  // One part of a canvas: what lies under the sprites over canvases, or what is marked over them.
+  void DrawCanvas(Canvas& canvas, const Viewport& vp, bool overSprites);
 
   SDL_Renderer* renderer_;
   SDL_Surface* ownSurface_ = nullptr;  // offscreen renderers own their surface and renderer

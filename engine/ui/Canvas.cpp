@@ -4,6 +4,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
+#include "engine/ui/OverSprites.h"
 
 namespace engine {
 
@@ -38,15 +39,37 @@ Vec2 Canvas::ToCanvas(Vec2 screen, const Viewport& vp) const {
 }
 
 namespace {
-void VisitNode(const Node& node, const Rect& parentLayout, const detail::UiAffine& parentXf,
+// Which nodes a visit reaches: all, or only those outside or inside the OverSprites parts.
+enum class Part { All, Under, Over };
+
+bool MarkedOver(const Node& node) {
+  for (auto& c : node.ComponentsRaw())
+    if (c->IsAlive() && c->Enabled() && dynamic_cast<const OverSprites*>(c.get())) return true;
+  return false;
+}
+
+void VisitNode(const Node& node, const Rect& parentLayout, const detail::UiAffine& parentXf, Part part, bool over,
                const std::function<void(Node*, const Rect&)>& visit) {
   if (!node.IsAlive() || !node.ActiveSelf()) return;
   if (node.GetComponent<Canvas>()) return;  // a nested canvas draws on its own
+  over = over || (part != Part::All && MarkedOver(node));
+  // Outside the marked parts nothing below a marked node is visited.
+  if (part == Part::Under && over) return;
   Rect layout;
   detail::UiAffine xf;
   detail::LayoutStep(node, parentLayout, parentXf, &layout, &xf);
-  visit(const_cast<Node*>(&node), xf.Apply(layout));
-  for (auto& child : node.ChildrenRaw()) VisitNode(*child, layout, xf, visit);
+  if (part == Part::All || (part == Part::Over) == over) visit(const_cast<Node*>(&node), xf.Apply(layout));
+  for (auto& child : node.ChildrenRaw()) VisitNode(*child, layout, xf, part, over, visit);
+}
+
+void VisitCanvas(const Canvas& canvas, Part part, const std::function<void(Node*, const Rect&)>& visit) {
+  Node* root = canvas.GetNode();
+  if (!root) return;
+  const Rect rootRect = canvas.RootRect();
+  const bool over = part != Part::All && MarkedOver(*root);
+  if (part == Part::All || (part == Part::Over) == over) visit(root, rootRect);
+  if (part == Part::Under && over) return;
+  for (auto& child : root->ChildrenRaw()) VisitNode(*child, rootRect, {}, part, over, visit);
 }
 
 void Collect(const Node& node, std::vector<Canvas*>& out) {
@@ -61,12 +84,14 @@ void Collect(const Node& node, std::vector<Canvas*>& out) {
 }
 }  // namespace
 
-void Canvas::Visit(const std::function<void(Node*, const Rect&)>& visit) const {
-  Node* root = GetNode();
-  if (!root) return;
-  const Rect rootRect = RootRect();
-  visit(root, rootRect);
-  for (auto& child : root->ChildrenRaw()) VisitNode(*child, rootRect, {}, visit);
+void Canvas::Visit(const std::function<void(Node*, const Rect&)>& visit) const { VisitCanvas(*this, Part::All, visit); }
+
+void Canvas::VisitPart(bool overSprites, const std::function<void(Node*, const Rect&)>& visit) const {
+  if (OverSprites::ActiveCount() == 0) {
+    if (!overSprites) Visit(visit);
+    return;
+  }
+  VisitCanvas(*this, overSprites ? Part::Over : Part::Under, visit);
 }
 
 std::vector<Canvas*> CollectCanvases(const World& world) {

@@ -31,6 +31,9 @@ class Canvas : public Component {
   // Every active node of this canvas (itself first) in drawing order with its canvas rectangle.
   // Nodes under a nested canvas belong to that canvas.
   void Visit(const std::function<void(Node*, const Rect&)>& visit) const;
+  // As Visit, but only the nodes outside (overSprites false) or inside (true) the parts marked
+  // OverSprites: the renderer draws the first part under those sprites, the second over them.
+  void VisitPart(bool overSprites, const std::function<void(Node*, const Rect&)>& visit) const;
 };
 
 // Active, enabled canvases of the world, bottom first.

@@ -5,6 +5,7 @@
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/OverSprites.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenFill.h"
 #include "engine/ui/Text.h"
@@ -22,6 +23,7 @@ void RegisterUiTypes() {
   RegisterType<GridLayout>();
   RegisterType<UiLine>();
   RegisterType<ScreenFill>();
+  RegisterType<OverSprites>();
 }
 
 }  // namespace engine

@@ -12,8 +12,13 @@
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
 #include "engine/platform/SdlApp.h"
+#include "engine/render/Camera.h"
 #include "engine/render/PixelImage.h"
+#include "engine/render/SpriteRenderer.h"
 #include "flow/GameManager.h"
+#include "flow/ScreenDialog.h"
+#include "gameplay/figures/Player.h"
+#include "gameplay/stage/Game.h"
 #include "localization/Localization.h"
 #include "gameplay/DrawnApp.h"
 #include "render/SdlTestSupport.h"
@@ -86,17 +91,46 @@ class DialogPictureTest : public ::testing::Test {
     return out;
   }
 
+  // Pixels of the area that differ between two pictures of the same size.
+  static int Differing(const engine::PixelImage& a, const engine::PixelImage& b, Area area) {
+    const int x0 = static_cast<int>(area.x * kScale), x1 = static_cast<int>((area.x + area.w) * kScale);
+    const int y0 = static_cast<int>((1920 - area.y - area.h) * kScale), y1 = static_cast<int>((1920 - area.y) * kScale);
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += a.At(x, y) == b.At(x, y) ? 0 : 1;
+    return n;
+  }
+  // The stage's figure a stage-end card brought forward, if any.
+  static engine::Node* ForwardFigure() {
+    Game* game = Game::InstanceIfAny();
+    if (!game) return nullptr;
+    for (Player* figure : game->GetNode()->GetComponentsInChildren<Player>())
+      for (auto* sprite : figure->GetNode()->GetComponentsInChildren<engine::SpriteRenderer>())
+        if (sprite->SortingLayer == ScreenDialog::FORWARD_SORTING_LAYER) return figure->GetNode();
+    return nullptr;
+  }
+  // The picture as it is, and without the figure.
+  std::pair<engine::PixelImage, engine::PixelImage> WithAndWithout(engine::Node* figure) {
+    engine::PixelImage with = Picture();
+    figure->SetActive(false);
+    engine::PixelImage without = Picture();
+    figure->SetActive(true);
+    return {std::move(with), std::move(without)};
+  }
+
   std::unique_ptr<rr_test::DrawnApp> drawn;
   engine::SdlApp* sdl = nullptr;
   Application* app = nullptr;
   GameManager* gm = nullptr;
 };
 
-// The win card: centre (540, 680), 920 x 1180; the title's middle 135 below its top, the
+// The win card: centre (540, 660), 920 x 1180; the title's middle 135 below its top, the
 // middle star's 360.
 constexpr Area kWinMargin{95, 200, 35, 900};
 constexpr Area kWinTitle{110, 1070, 860, 130};
 constexpr Area kStar2{470, 840, 140, 140};
+constexpr Area kWinCard{80, 70, 920, 1180};
+constexpr Area kAboveWinCard{0, 1250, 1080, 670};
 // The pause card: centre (540, 960), 920 x 1260; the stage number's line 280 below its top.
 constexpr Area kPauseMargin{95, 400, 35, 1100};
 constexpr Area kPauseTitle{110, 1390, 860, 130};
@@ -139,6 +173,39 @@ TEST_F(DialogPictureTest, TappingThePauseButtonDrawsThePauseCard) {
   EXPECT_GT(Count(img, kPauseMargin, PanelColour), Pixels(kPauseMargin) * 9 / 10);
   EXPECT_GT(Count(img, kPauseTitle, Gold), Pixels(kPauseTitle) / 20);
   EXPECT_GT(Count(img, kStageNumber, White), Pixels(kStageNumber) / 30) << "the stage number 001";
+}
+
+TEST_F(DialogPictureTest, TheCloseUpFigureStaysUnderTheResultCardWhereverTheCameraPutsIt) {
+  Start("en_EN");
+  gm->GoToState(AppState::StageClear, true, 0);
+  engine::Node* figure = ForwardFigure();
+  ASSERT_NE(figure, nullptr);
+  // Through the glide and zoom and after it.
+  for (double step : {0.15, 0.3, 0.5, 1.5}) {
+    SCOPED_TRACE("at +" + std::to_string(step) + " s");
+    sdl->Advance(app->World(), step);
+    const auto [with, without] = WithAndWithout(figure);
+    EXPECT_EQ(Differing(with, without, kWinCard), 0) << "a figure pixel lies over the card";
+  }
+  const auto [with, without] = WithAndWithout(figure);
+  EXPECT_GT(Differing(with, without, kAboveWinCard), 500) << "the close-up shows the figure above the card";
+  // A camera that put the figure across the card's top edge, whichever way the figure faces:
+  // the card still hides what lies on it.
+  engine::Camera* camera = nullptr;
+  for (engine::Node* root : app->World().Roots())
+    if (!camera) camera = root->GetComponentInChildren<engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  const engine::Viewport vp{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  int shown = 0;
+  for (float y : {1000.f, 1150.f, 1250.f, 1350.f}) {
+    SCOPED_TRACE("figure at " + std::to_string(y));
+    const engine::Vec2 at = camera->ScreenToWorld({540 * kScale, (1920 - y) * kScale}, vp);
+    figure->SetPosition({at.x, at.y, figure->Position().z});
+    const auto [movedWith, movedWithout] = WithAndWithout(figure);
+    EXPECT_EQ(Differing(movedWith, movedWithout, kWinCard), 0) << "a figure pixel lies over the card";
+    shown += Differing(movedWith, movedWithout, {0, 0, 1080, 1920});
+  }
+  EXPECT_GT(shown, 0) << "the figure is still drawn";
 }
 
 }  // namespace
