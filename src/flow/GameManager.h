@@ -15,6 +15,7 @@
 #include "engine/core/Reflection.h"
 #include "core/PlayoffTypes.h"
 #include "core/Command.h"
+#include "core/StageHost.h"
 
 namespace engine {
 class StoreReviewService;
@@ -35,7 +36,7 @@ class ICommand {
   virtual void Execute() = 0;
 };
 
-class GameManager : public Singleton<GameManager> {
+class GameManager : public Singleton<GameManager>, public StageHost {
   RR_OBJECT(GameManager, Singleton<GameManager>)
 
  public:
@@ -66,24 +67,27 @@ class GameManager : public Singleton<GameManager> {
 
   // Offers the first-time explanation of a kind of obstacle or control: at most one per stage,
   // none in a demo, never again once confirmed. Pausing waits until it is confirmed.
-  void ShowHint(HintTipe hintTipe);
+  void ShowHint(HintTipe hintTipe) override;
   static constexpr float HINT_DELAY = 0.5f;
 
   // Stage progression and tries; the rules are the current mode's.
   void LoadStageCounter();
   void SaveStageCounter();
-  int GetTryiesCount() const;
-  int GetCurrentTry(int currentTry) const;
-  bool CanTry(int currentTry, int tryiesCount);
-  CommandType GetWinner(CommandType commandType) const;
-  int GetStarCount() const;
-  void FindBonus() { isFindBonus = true; }
+  int GetTryiesCount() const override;
+  int GetCurrentTry(int currentTry) const override;
+  bool CanTry(int currentTry, int tryiesCount) override;
+  CommandType GetWinner(CommandType commandType) const override;
+  int GetStarCount() const override;
+  void FindBonus() override { isFindBonus = true; }
   void ChallengeSet();
   void ChallengeSet(int stageIndex);
   void ChallengeReset() { Challenge = rr::Challenge::None; }
 
   // Readable state.
-  GameType GetGameType() const { return gameType; }
+  GameType GetGameType() const override { return gameType; }
+  bool PlaysDemo() const override { return IsDemo; }
+  rr::Challenge CurrentChallenge() const override { return Challenge; }
+  void EndStage(AppState outcome) override { GoToState(outcome, true, 0); }
   AppState GetState() const { return state; }
   NewGameType GetNewGameType() const;
   int GetStage() const { return stage; }
@@ -100,6 +104,14 @@ class GameManager : public Singleton<GameManager> {
   LegendaryMode& Legendary() { return *legendary; }
   const LegendaryMode& Legendary() const { return *legendary; }
   Command GetPlayoffPlayerOpponent() const;
+  // What the modes set as they choose and count stages, and what they show.
+  void SetStage(int position) { stage = position; }
+  void SetStageCounter(int count) { stageCounter = count; }
+  void CountStage() { ++stageCounter; }
+  void SetGameType(GameType type) { gameType = type; }
+  void ShowScore(std::pair<int32_t, int32_t> score);
+  // Shows the registered object of this name, if the scene has it.
+  void Activate(const char* registeredName);
 
   bool IsPaused = false;
   bool CanPaused = false;
@@ -115,10 +127,6 @@ class GameManager : public Singleton<GameManager> {
                             const engine::Json& arg);
 
  private:
-  friend class StagesMode;
-  friend class TournamentMode;
-  friend class LegendaryMode;
-
   engine::Routine LoadScene(Scene scene, Action action);
   void StartLoad(Scene scene, Action action);
   void StageStart(AppState requested);
@@ -127,12 +135,10 @@ class GameManager : public Singleton<GameManager> {
   // The mode of the current game type; none for Unknown.
   GameMode* Mode() const;
   void NFTLink();
-  void ShowScore(std::pair<int32_t, int32_t> score);
   // The store-review prompt, checked as the menus load: at most three over the app's life.
   void CheckReview();
   engine::Routine LaunchReviewFlow();
   void IncrementReviewCount();
-  void Activate(const char* registeredName);
 
   bool isFindBonus = false;
   AppState state = AppState::Start;

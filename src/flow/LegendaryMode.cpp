@@ -82,7 +82,7 @@ LegendaryInfo LegendaryMode::Info(const LegendaryGame& game) {
 }
 
 void LegendaryMode::ChooseGame(int position) {
-  manager->stage = position;
+  manager->SetStage(position);
   const LegendaryGame* game = FindGame(position);
   if (!game) {
     engine::Log("No legendary game at " + std::to_string(position) + ": the information screen stays empty");
@@ -93,7 +93,7 @@ void LegendaryMode::ChooseGame(int position) {
 }
 
 void LegendaryMode::FillInfoScreen() const {
-  const LegendaryGame* game = FindGame(manager->stage);
+  const LegendaryGame* game = FindGame(manager->GetStage());
   if (!game) return;
   const LegendaryInfo info = Info(*game);
   SetText(GameSupport::OBJECT_TOURNAMENT, info.Tournament);
@@ -116,7 +116,7 @@ void LegendaryMode::FillInfoScreen() const {
 }
 
 void LegendaryMode::SetUpSeries(bool playFirstTeam) {
-  const LegendaryGame* game = FindGame(manager ? manager->stage : -1);
+  const LegendaryGame* game = FindGame(manager ? manager->GetStage() : -1);
   if (!game) {
     engine::Log("No legendary game to set up: the series keeps its last teams");
     return;
@@ -132,7 +132,7 @@ void LegendaryMode::SetUpSeries(bool playFirstTeam) {
 }
 
 void LegendaryMode::BeginGame(int) {
-  ++manager->stageCounter;
+  manager->CountStage();
   manager->SaveStageCounter();
   // One challenge for the whole series.
   manager->ChallengeSet();
@@ -142,7 +142,7 @@ std::vector<engine::Node*> LegendaryMode::SetUpStage(AppState) {
   ++LGCurrentTry;
   AppSettings* settings = AppSettings::GetSettings();
   std::vector<engine::Node*> candidates = StagesUpTo(settings ? settings->TryiesHardCount : 0);
-  manager->stage = DrawStage(stageDraw, LGRandom, candidates);
+  manager->SetStage(DrawStage(stageDraw, LGRandom, candidates));
   if (auto* commands = CommandManager::Instance())
     commands->SetDataForGame(LGPlayerCommand, LGOpponentCommand, LGPlayerFormType);
   manager->ShowScore(LGCurrentResult);

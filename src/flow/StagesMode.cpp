@@ -18,7 +18,7 @@ namespace rr {
 void StagesMode::BeginGame(int counter) {
   // A stage chosen from the list is always played in the first cycle.
   newGameType = NewGameType::NewGame;
-  manager->stage = counter;
+  manager->SetStage(counter);
 }
 
 void StagesMode::ResetProgress() {
@@ -31,7 +31,7 @@ void StagesMode::ResetProgress() {
         if (Prefs::HasKey(key)) Prefs::SetInt(key, 0);
       }
     }
-  manager->stageCounter = 0;
+  manager->SetStageCounter(0);
   manager->SaveStageCounter();
   newGameType = NewGameType::NewGame;
 }
@@ -41,10 +41,10 @@ void StagesMode::NextStage() {
     manager->IsDemo = false;
     return;
   }
-  ++manager->stage;
+  manager->SetStage(manager->GetStage() + 1);
   DataLists* lists = DataLists::GetSettings();
-  if (lists && manager->stage >= static_cast<int>(lists->AttackStages.size())) {
-    manager->stage = 0;
+  if (lists && manager->GetStage() >= static_cast<int>(lists->AttackStages.size())) {
+    manager->SetStage(0);
     if (newGameType == NewGameType::NewGame) newGameType = NewGameType::NewGamePlus;
     else if (newGameType == NewGameType::NewGamePlus) newGameType = NewGameType::NewGamePlusPlus;
   }
@@ -53,7 +53,7 @@ void StagesMode::NextStage() {
 std::vector<engine::Node*> StagesMode::SetUpStage(AppState requested) {
   GameManager& gm = *manager;
   gm.Challenge = rr::Challenge::None;
-  if (gm.stage >= 5) gm.ChallengeSet();
+  if (gm.GetStage() >= 5) gm.ChallengeSet();
   std::vector<engine::Node*> candidates;
   if (DataLists* lists = DataLists::GetSettings())
     for (auto& ref : lists->AttackStages) candidates.push_back(ref.Get());
@@ -65,7 +65,7 @@ std::vector<engine::Node*> StagesMode::SetUpStage(AppState requested) {
     if (newGameType == NewGameType::NewGamePlusPlus) gm.Activate(GameSupport::OBJECT_NEWGAME_PLUS_PLUS);
     gm.Activate(GameSupport::OBJECT_DEMO_MODE);
     if (requested == AppState::StageStart) {
-      ++gm.stageCounter;
+      gm.CountStage();
       gm.SaveStageCounter();
     }
   }

@@ -84,7 +84,7 @@ void TournamentMode::NewBracket(Command savedCommand) {
 
 void TournamentMode::EnterPlayoffs() {
   if (PlayoffState == rr::PlayoffState::Start) {
-    if (manager) manager->gameType = GameType::Tournament;
+    if (manager) manager->SetGameType(GameType::Tournament);
     NewBracket(CommandManager::GetPlayerCommand());
     return;
   }
@@ -194,14 +194,14 @@ Command TournamentMode::GetPlayoffPlayerOpponent() const {
 
 void TournamentMode::BeginGame(int) {
   // Every press of the bracket's play button counts.
-  ++manager->stageCounter;
+  manager->CountStage();
   manager->SaveStageCounter();
 }
 
 std::vector<engine::Node*> TournamentMode::SetUpStage(AppState) {
   manager->ChallengeSet();
   std::vector<engine::Node*> candidates = StagesUpTo(GetTryiesCount());
-  manager->stage = DrawStage(stageDraw, PlayoffRandom, candidates);
+  manager->SetStage(DrawStage(stageDraw, PlayoffRandom, candidates));
   if (auto* commands = CommandManager::Instance()) commands->SetDataForGame(PlayoffPlayerCommand, GetPlayoffPlayerOpponent());
   manager->ShowScore(PlayoffCurrentResult);
   return candidates;

@@ -3,11 +3,11 @@
 #include "audio/Sounds.h"
 #include "config/AppSettings.h"
 #include "core/GameSupport.h"
+#include "core/StageHost.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "flow/GameManager.h"
 #include "gameplay/puck/Puck.h"
 #include "gameplay/stage/StageTypes.h"
 
@@ -102,7 +102,7 @@ void Glass::RevealBonus() {
   engine::Node* copy = world->Instantiate(*bonus, GameSupport::Find(GameSupport::OBJECT_OBJECTS));
   copy->SetPosition(GetNode()->Position());
   copy->SetRotation(0);
-  if (GameManager* gm = GameManager::InstanceIfAny()) gm->FindBonus();
+  if (StageHost* gm = StageHost::Find()) gm->FindBonus();
 }
 
 }  // namespace rr

@@ -1,14 +1,14 @@
 #include "gameplay/obstacles/IronGate.h"
 
-#include "flow/GameManager.h"
+#include "core/StageHost.h"
 
 namespace rr {
 
 void IronGate::Start() {
-  GameManager* gm = GameManager::InstanceIfAny();
-  if (!gm || gm->IsDemo) return;
-  StartRoutine(GameManager::ActionAfterWaitTime(HINT_DELAY, [] {
-    if (GameManager* controller = GameManager::InstanceIfAny()) controller->ShowHint(HintTipe::IronGate);
+  StageHost* gm = StageHost::Find();
+  if (!gm || gm->PlaysDemo()) return;
+  StartRoutine(StageHost::After(HINT_DELAY, [] {
+    if (StageHost* controller = StageHost::Find()) controller->ShowHint(HintTipe::IronGate);
   }));
 }
 

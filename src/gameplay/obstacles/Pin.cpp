@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StageHost.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "flow/GameManager.h"
 #include "gameplay/obstacles/Semafor.h"
 #include "gameplay/stage/Game.h"
 
@@ -45,9 +45,9 @@ void Pin::Awake() {
 }
 
 void Pin::Start() {
-  const GameManager* gm = GameManager::InstanceIfAny();
+  const StageHost* gm = StageHost::Find();
   const Game* game = Game::InstanceIfAny();
-  if (gm && gm->IsDemo && game && game->IsObjectSlowdown) {
+  if (gm && gm->PlaysDemo() && game && game->IsObjectSlowdown) {
     Speed /= 2;
     Timeout *= 2;
   }

@@ -1,11 +1,11 @@
 #include "gameplay/obstacles/Semafor.h"
 
 #include "audio/Sounds.h"
+#include "core/StageHost.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "flow/GameManager.h"
 #include "gameplay/stage/StageTypes.h"
 
 namespace rr {
@@ -20,8 +20,8 @@ void Semafor::Start() {
   // Its pins listen from their own creation, which comes before this.
   if (OnChanged.Empty()) engine::LogWarning("Semafor '" + GetNode()->Path() + "' has no pins");
   if (engine::Animator* a = animator.Get(); a && a->Controller) a->SetBool("IsOpened", IsOpened);
-  GameManager* gm = GameManager::InstanceIfAny();
-  if (gm && !gm->IsDemo) gm->ShowHint(HintTipe::Semafor);
+  StageHost* gm = StageHost::Find();
+  if (gm && !gm->PlaysDemo()) gm->ShowHint(HintTipe::Semafor);
 }
 
 void Semafor::OnCollisionEnter(const engine::ContactInfo& contact) {

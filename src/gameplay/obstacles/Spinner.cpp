@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/GameSupport.h"
+#include "core/StageHost.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Joystick.h"
-#include "flow/GameManager.h"
 #include "gameplay/figures/Player.h"
 
 namespace rr {
@@ -23,8 +23,8 @@ void Spinner::Awake() { OnCreated(); }
 void Spinner::OnCreated() { player = GetComponent<rr::Player>(); }
 
 void Spinner::Start() {
-  GameManager* gm = GameManager::InstanceIfAny();
-  if (gm && gm->IsDemo) return;
+  StageHost* gm = StageHost::Find();
+  if (gm && gm->PlaysDemo()) return;
   if (!JoystickTemplate) {
     engine::LogWarning("Spinner '" + GetNode()->Path() + "' has no JoystickTemplate: nobody can turn it");
     return;
@@ -49,7 +49,7 @@ engine::Routine Spinner::CreateJoystick() {
       if (Spinner* spinner = self.Get()) spinner->OnPointerUpEvent(offset);
     });
   }
-  if (GameManager* gm = GameManager::InstanceIfAny()) gm->ShowHint(HintTipe::Rotation);
+  if (StageHost* gm = StageHost::Find()) gm->ShowHint(HintTipe::Rotation);
 }
 
 void Spinner::Turn(float degrees) {

@@ -8,6 +8,7 @@
 #include "config/AppSettings.h"
 #include "core/GameSupport.h"
 #include "core/MathExtension.h"
+#include "core/StageHost.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/PlayableDirector.h"
 #include "engine/core/FieldCodec.h"
@@ -15,7 +16,6 @@
 #include "engine/physics/RigidBody2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Joystick.h"
-#include "flow/GameManager.h"
 #include "gameplay/puck/AngleInfo.h"
 #include "gameplay/puck/ObjectTrail.h"
 #include "gameplay/puck/PinInfo.h"
@@ -33,8 +33,8 @@ const AppSettings& PuckSettings() {
 }
 
 bool IsDemo() {
-  const GameManager* gm = GameManager::InstanceIfAny();
-  return gm && gm->IsDemo;
+  const StageHost* gm = StageHost::Find();
+  return gm && gm->PlaysDemo();
 }
 
 // The unsigned angle between two vectors, in degrees; 0 when either is (nearly) zero.
@@ -84,8 +84,8 @@ void Puck::Awake() {
 
 void Puck::Start() {
   // A demo timeline drives the puck: no hint, no joystick.
-  GameManager* gm = GameManager::InstanceIfAny();
-  if (gm && gm->IsDemo) return;
+  StageHost* gm = StageHost::Find();
+  if (gm && gm->PlaysDemo()) return;
   if (JoystickTemplate && gm) gm->ShowHint(static_cast<HintTipe>(HintType));
   StartRoutine(Ready());
 }
@@ -172,9 +172,9 @@ engine::Routine Puck::Shoot(engine::Vec2 aim) {
     body->AddForce(-aim * PuckSettings().PuckShootPower);
     isStartCheckStop = true;
   }
-  const GameManager* gm = GameManager::InstanceIfAny();
-  const bool demo = gm && gm->IsDemo;
-  const bool trailsAllowed = !gm || gm->Challenge != Challenge::WithoutPuckTrail;
+  const StageHost* gm = StageHost::Find();
+  const bool demo = gm && gm->PlaysDemo();
+  const bool trailsAllowed = !gm || gm->CurrentChallenge() != Challenge::WithoutPuckTrail;
   if (ObjectTrail* trailTemplate = ObjectTrailTemplate.Get(); trailTemplate && !demo && trailsAllowed) {
     ObjectTrail::HideTrails();
     engine::Node* copy =

@@ -4,12 +4,12 @@
 
 #include "config/AppSettings.h"
 #include "core/GameSupport.h"
+#include "core/StageHost.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/render/LineRenderer.h"
-#include "flow/GameManager.h"
 
 namespace rr {
 
@@ -30,10 +30,10 @@ void TrajectoryRenderer::Reflect(engine::Fields<TrajectoryRenderer>& f) {
 
 int32_t TrajectoryRenderer::PuckTrajectoryLengthValue() const {
   const int32_t fromSettings = PreviewSettings().PuckTrajectoryLength;
-  const GameManager* gm = GameManager::InstanceIfAny();
-  if (gm && gm->IsDemo) return fromSettings;
+  const StageHost* gm = StageHost::Find();
+  if (gm && gm->PlaysDemo()) return fromSettings;
   const int32_t length = PuckTrajectoryLength > 0 ? PuckTrajectoryLength : fromSettings;
-  const float coef = gm && gm->Challenge == Challenge::ShortPuckDirection ? 0.7f : 1.f;
+  const float coef = gm && gm->CurrentChallenge() == Challenge::ShortPuckDirection ? 0.7f : 1.f;
   return static_cast<int32_t>(static_cast<float>(length) * coef);
 }
 

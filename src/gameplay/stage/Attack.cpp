@@ -7,7 +7,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "flow/GameManager.h"
+#include "core/StageHost.h"
 
 namespace rr {
 
@@ -56,7 +56,7 @@ void Attack::Try() {
     if (director) {
       TimelineExtension::BindTimelineTracks(director, {{"Puck", puck.Get()}});
       engine::Ref<engine::PlayableDirector> play = director;
-      StartRoutine(GameManager::ActionAfterWaitTime(StageSettings().TimelineStartDelay, [play] {
+      StartRoutine(StageHost::After(StageSettings().TimelineStartDelay, [play] {
         if (play) play->Play();
       }));
     }
@@ -70,7 +70,7 @@ void Attack::OnPuckStop() {
   if (isStop || IsGoal) return;
   isStop = true;
   engine::Ref<Attack> self = this;
-  StartRoutine(GameManager::ActionAfterWaitTime(StageSettings().TimeoutAfterStop, [self] {
+  StartRoutine(StageHost::After(StageSettings().TimeoutAfterStop, [self] {
     if (!self || self->IsGoal) return;
     if (self->CanTry()) self->Try();
     else self->Lose();
@@ -81,10 +81,10 @@ void Attack::Lose() {
   isLost = true;
   ShowCurrentTry(CurrentTry() + 1);
   PlaySound("Lose");
-  GameManager* gm = GameManager::InstanceIfAny();
+  StageHost* gm = StageHost::Find();
   ShowVictory(gm ? gm->GetWinner(CommandType::Opponent) : CommandType::Opponent);
   HideAllTrails();
-  if (gm) gm->GoToState(AppState::StageFailed, true, 0);
+  if (gm) gm->EndStage(AppState::StageFailed);
 }
 
 void Attack::Goal() {
@@ -95,13 +95,13 @@ void Attack::Goal() {
   PlaySound("Cheer");
   if (engine::Node* node = GetNode())
     for (Crowd* crowd : node->GetComponentsInChildren<Crowd>()) crowd->Cheer();
-  GameManager* gm = GameManager::InstanceIfAny();
+  StageHost* gm = StageHost::Find();
   ShowVictory(gm ? gm->GetWinner(CommandType::Player) : CommandType::Player);
   HideAllTrails();
   // A goal wins over a pending stop, and a demo's next shot must not start.
   StopAllRoutines();
-  StartRoutine(GameManager::ActionAfterWaitTime(StageSettings().TimeoutAfterStageClear, [] {
-    if (GameManager* controller = GameManager::InstanceIfAny()) controller->GoToState(AppState::StageClear, true, 0);
+  StartRoutine(StageHost::After(StageSettings().TimeoutAfterStageClear, [] {
+    if (StageHost* controller = StageHost::Find()) controller->EndStage(AppState::StageClear);
   }));
 }
 

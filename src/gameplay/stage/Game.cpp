@@ -9,11 +9,11 @@
 #include "config/AppSettings.h"
 #include "core/GameSupport.h"
 #include "core/SharedRandom.h"
+#include "core/StageHost.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "flow/GameManager.h"
 #include "gameplay/figures/Player.h"
 #include "gameplay/obstacles/Glass.h"
 #include "gameplay/obstacles/Teleport.h"
@@ -91,17 +91,17 @@ int Game::GetStageIndex(const std::string& name) {
 }
 
 int Game::TryiesCount() const {
-  GameManager* gm = GameManager::InstanceIfAny();
+  StageHost* gm = StageHost::Find();
   return std::max(MinTryiesCount, gm ? gm->GetTryiesCount() : 0);
 }
 
 int Game::CurrentTry() const {
-  GameManager* gm = GameManager::InstanceIfAny();
+  StageHost* gm = StageHost::Find();
   return gm ? gm->GetCurrentTry(currentTry) : currentTry;
 }
 
 bool Game::CanTry() {
-  GameManager* gm = GameManager::InstanceIfAny();
+  StageHost* gm = StageHost::Find();
   return gm && gm->CanTry(currentTry, TryiesCount());
 }
 
@@ -112,8 +112,8 @@ const AppSettings& Game::StageSettings() {
 }
 
 bool Game::IsDemoMode() {
-  GameManager* gm = GameManager::InstanceIfAny();
-  return gm && gm->IsDemo;
+  StageHost* gm = StageHost::Find();
+  return gm && gm->PlaysDemo();
 }
 
 void Game::PlaySound(const std::string& name) {
@@ -246,7 +246,7 @@ void Game::MoveBonusToMirroredPanes() {
 }
 
 void Game::CheckGlasses() {
-  GameManager* gm = GameManager::InstanceIfAny();
+  StageHost* gm = StageHost::Find();
   bool withdrawn = true;
   if (gm && gm->GetGameType() == GameType::Stages) {
     const AppSettings& s = StageSettings();
@@ -269,8 +269,8 @@ void Game::CheckGlasses() {
 void Game::SetTryies() {
   engine::Node* tryes = GameSupport::Find(GameSupport::OBJECT_TRYIES);
   if (!tryes) return;
-  GameManager* gm = GameManager::InstanceIfAny();
-  if (!gm || gm->Challenge == Challenge::NoNumberOfTries) {
+  StageHost* gm = StageHost::Find();
+  if (!gm || gm->CurrentChallenge() == Challenge::NoNumberOfTries) {
     if (engine::World* w = tryes->GetWorld()) w->Destroy(tryes);
     return;
   }
