@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "Application.h"
 #include "CommandLine.h"
@@ -30,6 +31,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Contact.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/PixelImage.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/MemoryKeyValueStore.h"
@@ -37,6 +40,9 @@
 #include "flow/GameManager.h"
 #include "gameplay/stage/Attack.h"
 #include "gameplay/figures/Player.h"
+#include "gameplay/obstacles/GoalLine.h"
+#include "gameplay/obstacles/Teleport.h"
+#include "gameplay/puck/TrajectoryRenderer.h"
 #include "gameplay/stage/StageTypes.h"
 #include "StageVerifier.h"
 
@@ -85,6 +91,7 @@ struct Job {
   size_t stage = 0;
   SolveCase where;
   std::vector<Aim> series;  // empty: load only, to read the arrangement
+  bool preview = false;     // draw the first shot's preview as the player aims it, then shoot
 };
 
 struct JobResult {
@@ -92,7 +99,75 @@ struct JobResult {
   std::vector<Aim> played;  // the drags released, one a try (a swept stick's where it stood)
   bool neverStopped = false;
   std::string arrangement;  // what the random pieces drew
+  std::string route;        // the pieces the last shot touched, in order
+  // The first shot's preview crossed a goal line, or showed every touch of the shot on its way
+  // in: the rest is a straight run the player sees pointing at the goal.
+  bool previewShows = false;
 };
+
+// Notes the pieces a shot touches, in order (each run of touches of one piece once): the kind of
+// shot. The goal's own posts and net are not part of the way in.
+class RouteNotes : public engine::Component {
+  RR_OBJECT(RouteNotes, engine::Component)
+
+ public:
+  void FixedUpdate() override {
+    ++steps;
+    path.push_back(GetNode()->Position().XY());
+  }
+  void OnCollisionEnter(const engine::ContactInfo& c) override { Note(c.otherNode); }
+  void OnTriggerEnter(const engine::ContactInfo& c) override {
+    if (c.otherNode && c.otherNode->GetComponentInParent<Teleport>()) Note(c.otherNode);
+  }
+  std::string Route() const {
+    std::string out;
+    for (const std::string& p : pieces) out += (out.empty() ? "" : ", ") + p;
+    return out;
+  }
+
+ private:
+  void Note(const engine::Node* node) {
+    if (!node) return;
+    // Named from the stage's "Objects": "Wall 2", "Boards/Board Left".
+    std::string name = node->Name();
+    for (const engine::Node* n = node->Parent(); n && n->Name() != "Objects"; n = n->Parent()) {
+      if (n->GetComponentInChildren<GoalLine>(true)) return;
+      name = n->Name() + "/" + name;
+    }
+    if (pieces.empty() || pieces.back() != name) pieces.push_back(name);
+    lastTouch = steps;
+  }
+
+ public:
+  long steps = 0;       // physics steps since it was put on the puck (at the release)
+  long lastTouch = -1;  // the step of the latest touch on the way in; -1: none
+  std::vector<engine::Vec2> path;  // where the puck was, step by step
+
+ private:
+  std::vector<std::string> pieces;
+};
+
+bool Crosses(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Vec2 d) {
+  auto cross = [](engine::Vec2 u, engine::Vec2 v) { return u.x * v.y - u.y * v.x; };
+  const float d1 = cross(b - a, c - a), d2 = cross(b - a, d - a), d3 = cross(d - c, a - c), d4 = cross(d - c, b - c);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+// Whether the line as drawn (world points, not across its breaks) crosses a goal line of the stage.
+bool LineReachesGoal(const engine::LineRenderer& line, const engine::Node& stage) {
+  for (const GoalLine* goal : stage.GetComponentsInChildren<GoalLine>()) {
+    const auto* edge = goal->GetComponent<engine::EdgeCollider2D>();
+    if (!edge) continue;
+    std::vector<engine::Vec2> mouth;
+    for (engine::Vec2 p : edge->Points()) mouth.push_back(goal->GetNode()->TransformPoint(p));
+    for (size_t i = 1; i < line.Points.size(); ++i) {
+      if (std::binary_search(line.Breaks.begin(), line.Breaks.end(), i)) continue;
+      for (size_t k = 1; k < mouth.size(); ++k)
+        if (Crosses(line.Points[i - 1], line.Points[i], mouth[k - 1], mouth[k])) return true;
+    }
+  }
+  return false;
+}
 
 // A whole game of its own on the thread that made it: its application, world, physics and save.
 class Runner {
@@ -139,12 +214,24 @@ class Runner {
     const long limitSteps = std::lround(options_.shotLimitSeconds / step);
     int lastTry = 0;
     long sinceTry = 0, sinceShot = 0;
+    engine::Ref<RouteNotes> routeNotes;
+    float previewSeconds = 0;  // the motion the first shot's preview showed
+    std::vector<engine::Vec2> preview;  // its points
+    bool reachesGoal = false;  // it crossed a goal line
     bool released = false;
     for (;;) {
       auto* game = dynamic_cast<Attack*>(Game::InstanceIfAny());
       if (!game) break;
       if (game->IsGoal) {
         result.goalTry = game->CurrentTry();
+        if (routeNotes) result.route = routeNotes->Route();
+        // The preview showed the shot if the puck went where it drew, and either it crossed the
+        // goal line or every touch came before its end (counted from the push, a moment after
+        // the release): after that the puck ran straight in.
+        if (job.preview && routeNotes) {
+          const bool inTime = (routeNotes->lastTouch + 1) * step <= previewSeconds + Puck::SHOT_DELAY + step;
+          result.previewShows = Follows(preview, routeNotes->path) && (reachesGoal || inTime);
+        }
         break;
       }
       if (gm->GetState() == AppState::StageFailed) break;
@@ -153,6 +240,7 @@ class Runner {
         lastTry = currentTry;
         sinceTry = 0;
         released = false;
+        routeNotes.Reset();
       }
       if (!released && currentTry > static_cast<int>(job.series.size()) && sinceTry >= releaseSteps) break;
       if (!released && currentTry <= static_cast<int>(job.series.size()) &&
@@ -160,11 +248,23 @@ class Runner {
         Puck* puck = game->CurrentPuck();
         if (!puck) break;
         const Aim& aim = job.series[currentTry - 1];
+        const bool first = currentTry == 1;
+        if (!routeNotes) routeNotes = puck->GetNode()->AddComponent<RouteNotes>();
         if (SweptStick(*puck)) {
-          // Let go of the sweeping stick: the shot goes where the sweep stands.
+          // Let go of the sweeping stick: the shot goes where the sweep stands (and its preview
+          // shows, drawn by the puck as it sweeps).
+          if (job.preview && first && puck->Line() && puck->Line()->Enabled()) {
+            reachesGoal = LineReachesGoal(*puck->Line(), *game->GetNode());
+            previewSeconds = PreviewSeconds(*puck->Line());
+            preview = puck->Line()->Points;
+          }
           result.played.push_back({std::fmod(puck->JoystickDegrees + 720.f, 360.f), 1, aim.delay});
           puck->PointerUp();
         } else {
+          if (job.preview && first) {
+            reachesGoal = PreviewReachesGoal(*puck, DragOf(aim), *game->GetNode(), &previewSeconds);
+            if (puck->Line()) preview = puck->Line()->Points;
+          }
           result.played.push_back(aim);
           puck->OnPointerUpEvent(DragOf(aim));
         }
@@ -191,6 +291,38 @@ class Runner {
     for (const engine::Component* c : stick->GetComponentsInChildren<engine::Component>(true))
       if (dynamic_cast<const IPuckDriver*>(c)) return true;
     return false;
+  }
+
+  // The preview the player sees when aiming `drag`, drawn once into the puck's own line.
+  static bool PreviewReachesGoal(Puck& puck, engine::Vec2 drag, const engine::Node& stage, float* seconds) {
+    TrajectoryRenderer* preview = puck.Trajectory();
+    engine::LineRenderer* line = puck.Line();
+    if (!preview || !line) return false;
+    puck.OnPointerDragEvent(drag);
+    const engine::Vec2 push = puck.LastVector();
+    preview->Render(line, puck.GetNode()->Position(), {push.x, push.y, 0});
+    *seconds = PreviewSeconds(*line);
+    return LineReachesGoal(*line, stage);
+  }
+  // Every point of the preview lies on the path the puck took (movers the preview saw standing
+  // still may have sent it elsewhere).
+  static bool Follows(const std::vector<engine::Vec2>& preview, const std::vector<engine::Vec2>& path) {
+    constexpr float kNear = 0.35f;
+    for (engine::Vec2 p : preview) {
+      bool near = false;
+      for (engine::Vec2 q : path)
+        if ((p - q).SqrLength() <= kNear * kNear) {
+          near = true;
+          break;
+        }
+      if (!near) return false;
+    }
+    return !preview.empty();
+  }
+  static float PreviewSeconds(const engine::LineRenderer& line) {
+    const AppSettings* s = AppSettings::GetSettings();
+    const float dt = s ? s->PuckTrajectorySimulateTimeout : 0.02f;
+    return line.Points.empty() ? 0.f : dt * static_cast<float>(line.Points.size() - 1);
   }
 
   // Where the solid pieces of the stage stand, as text: equal for equal arrangements.
@@ -341,7 +473,110 @@ std::vector<Aim> DemoShots(const engine::Node& stage) {
   return shots;
 }
 
+// An aim as a key: equal for the same drag (or moment) however it was computed.
+using AimKey = std::tuple<long, long, long>;
+AimKey KeyOf(const Aim& a) {
+  return {std::lround(a.degrees * 1000), std::lround(a.strength * 1000), std::lround(a.delay * 1000)};
+}
+
+// The winners' kinds, how forgiving each is, and whether a preview shows one whole: the
+// neighbours of each kind's centre are played (those the grid did not play already), and the
+// strongest winners of each kind are aimed once more with the preview drawn (the strongest go
+// farthest in the preview's time).
+void MeasureWinners(std::vector<StageReport>& reports, const SolverOptions& options,
+                    const std::map<std::pair<size_t, size_t>, std::vector<std::string>>& routes,
+                    std::map<std::pair<size_t, size_t>, std::map<AimKey, bool>>& scored) {
+  constexpr size_t kPreviewsPerKind = 8;
+  std::vector<Job> jobs;
+  std::vector<std::pair<size_t, size_t>> owner;
+  std::map<std::pair<size_t, size_t>, std::vector<std::vector<Aim>>> membersOf;
+  for (size_t i = 0; i < reports.size(); ++i)
+    for (size_t c = 0; c < reports[i].cases.size(); ++c) {
+      CaseReport& cr = reports[i].cases[c];
+      const auto found = routes.find({i, c});
+      if (cr.byDemo || cr.firstTry.empty() || found == routes.end()) continue;
+      const StageReport& r = reports[i];
+      std::map<std::string, std::vector<Aim>> byRoute;
+      for (size_t w = 0; w < cr.firstTry.size(); ++w) byRoute[found->second[w]].push_back(cr.firstTry[w]);
+      for (auto& [route, members] : byRoute) {
+        WinKind kind;
+        kind.route = route;
+        kind.aims = members.size();
+        kind.centre = SafestAim(members, GridStep(r.sectorSize, options.coarse));
+        cr.kinds.push_back(kind);
+        membersOf[{i, c}].push_back(members);
+      }
+      std::map<AimKey, bool>& known = scored[{i, c}];
+      std::set<AimKey> asked;
+      for (size_t kd = 0; kd < cr.kinds.size(); ++kd) {
+        for (const Aim& n : NeighboursOf(cr.kinds[kd].centre, r.sectorSize, r.sweptAim))
+          if (!known.count(KeyOf(n)) && asked.insert(KeyOf(n)).second) {
+            jobs.push_back({r.position, cr.where, {n}});
+            owner.push_back({i, c});
+          }
+        std::vector<Aim> strongest;
+        const std::vector<Aim>& members = membersOf[{i, c}][kd];
+        const float top = std::max_element(members.begin(), members.end(), [](const Aim& a, const Aim& b) {
+                            return a.strength < b.strength;
+                          })->strength;
+        for (const Aim& a : members)
+          if (a.strength == top) strongest.push_back(r.sweptAim ? Aim{0, 1, a.delay} : a);
+        for (const Aim& a : Spread(strongest, kPreviewsPerKind)) {
+          jobs.push_back({r.position, cr.where, {a}, true});
+          owner.push_back({i, c});
+        }
+      }
+    }
+  const std::vector<JobResult> results = RunJobs(jobs, options);
+  for (size_t k = 0; k < results.size(); ++k) {
+    StageReport& r = reports[owner[k].first];
+    CaseReport& cr = r.cases[owner[k].second];
+    ++r.shots;
+    if (jobs[k].preview) cr.previewShows = cr.previewShows || results[k].previewShows;
+    else scored[owner[k]][KeyOf(jobs[k].series.front())] = results[k].goalTry == 1;
+  }
+  for (size_t i = 0; i < reports.size(); ++i)
+    for (size_t c = 0; c < reports[i].cases.size(); ++c) {
+      CaseReport& cr = reports[i].cases[c];
+      const std::map<AimKey, bool>& known = scored[{i, c}];
+      for (WinKind& kind : cr.kinds) {
+        const std::vector<Aim> around = NeighboursOf(kind.centre, reports[i].sectorSize, reports[i].sweptAim);
+        size_t wins = 0;
+        for (const Aim& n : around)
+          if (const auto it = known.find(KeyOf(n)); it != known.end() && it->second) ++wins;
+        kind.forgiveness = around.empty() ? 0 : double(wins) / double(around.size());
+      }
+      std::stable_sort(cr.kinds.begin(), cr.kinds.end(), [](const WinKind& a, const WinKind& b) { return a.aims > b.aims; });
+    }
+}
+
 }  // namespace
+
+std::vector<Aim> NeighboursOf(Aim aim, float sectorSize, bool sweptAim) {
+  std::vector<Aim> out;
+  if (sweptAim) {
+    for (int k = -3; k <= 3; ++k) {
+      const float delay = std::round((aim.delay + 0.02f * static_cast<float>(k)) * 100) / 100;
+      if (delay >= 0) out.push_back({aim.degrees, aim.strength, delay});
+    }
+    return out;
+  }
+  for (int k = -3; k <= 3; ++k) {
+    const float d = std::fmod(aim.degrees + static_cast<float>(k) + 720.f, 360.f);
+    if (sectorSize != 1.f && sectorSize > 0) {
+      // Snapped as the puck snaps it: to a multiple of the sector above or below the axis.
+      const float up = d <= 180 ? d : 360 - d;
+      const float snapped = std::round(up / sectorSize) * sectorSize;
+      out.push_back({std::round((d <= 180 ? snapped : std::fmod(360 - snapped, 360.f)) * 1000) / 1000, 1});
+      continue;
+    }
+    for (float f : {0.95f, 1.f, 1.05f}) {
+      const Aim n{std::round(d * 1000) / 1000, std::min(1.f, std::round(aim.strength * f * 1000) / 1000)};
+      if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    }
+  }
+  return out;
+}
 
 Aim Mirrored(Aim aim, GameMovementStatus mirroring) {
   float d = aim.degrees;
@@ -365,6 +600,32 @@ int StageReport::FewestTries() const {
     most = std::max(most, c.fewestTries);
   }
   return most;
+}
+
+double CaseReport::Forgiveness() const {
+  double best = 0;
+  for (const WinKind& k : kinds) best = std::max(best, k.forgiveness);
+  return best;
+}
+
+double StageReport::Forgiveness() const {
+  double sum = 0;
+  size_t n = 0;
+  for (const CaseReport& c : cases)
+    if (!c.byDemo) sum += c.Forgiveness(), ++n;
+  return n ? sum / double(n) : 0;
+}
+
+bool StageReport::PreviewShows() const {
+  return std::any_of(cases.begin(), cases.end(), [](const CaseReport& c) { return c.previewShows; });
+}
+
+size_t StageReport::WinKinds() const {
+  size_t fewest = 0;
+  bool any = false;
+  for (const CaseReport& c : cases)
+    if (!c.byDemo) fewest = any ? std::min(fewest, c.kinds.size()) : c.kinds.size(), any = true;
+  return fewest;
 }
 
 double StageReport::Difficulty() const {
@@ -545,6 +806,8 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
   const std::vector<JobResult> first = RunJobs(jobs, options);
   // Per case, the aims that missed (and stopped): the starts of longer series.
   std::map<std::pair<size_t, size_t>, std::vector<std::vector<Aim>>> missed;
+  std::map<std::pair<size_t, size_t>, std::vector<std::string>> routes;  // one per first-try winner
+  std::map<std::pair<size_t, size_t>, std::map<AimKey, bool>> scored;    // every first-try aim played
   for (size_t i = 0, k = 0; i < reports.size(); ++i)
     for (size_t c = 0; c < reports[i].cases.size(); ++c) {
       CaseReport& cr = reports[i].cases[c];
@@ -553,15 +816,22 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& requested, const
         const JobResult& res = first[k++];
         ++cr.aimsTried;
         ++reports[i].shots;
-        if (res.goalTry == 1) cr.firstTry.push_back(res.played.empty() ? aim : res.played.front());
-        else if (res.neverStopped) ++cr.neverStopped;
-        else missed[{i, c}].push_back({aim});
+        scored[{i, c}][KeyOf(aim)] = res.goalTry == 1;
+        if (res.goalTry == 1) {
+          cr.firstTry.push_back(res.played.empty() ? aim : res.played.front());
+          routes[{i, c}].push_back(res.route);
+        } else if (res.neverStopped) {
+          ++cr.neverStopped;
+        } else {
+          missed[{i, c}].push_back({aim});
+        }
       }
       if (!cr.firstTry.empty()) {
         cr.fewestTries = 1;
         cr.bestSeries = {SafestAim(cr.firstTry, GridStep(reports[i].sectorSize, options.coarse))};
       }
     }
+  if (!options.prove) MeasureWinners(reports, options, routes, scored);
 
   // Longer series where no single shot wins: a few missed starts, then every aim of the coarse grid.
   const size_t prefixes = options.coarse ? kPrefixesCoarse : kPrefixesFine;
@@ -637,6 +907,17 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
       if (c.neverStopped) out << ", " << c.neverStopped << " shots never stopped";
       out << "\n";
       if (!c.firstTry.empty()) out << "      first-try aims: " << DescribeAims(c.firstTry, r.sectorSize != 1.f ? r.sectorSize : 5.f) << "\n";
+      if (!c.kinds.empty()) {
+        out << "      " << c.kinds.size() << (c.kinds.size() == 1 ? " kind" : " kinds") << " of winning shot:";
+        for (size_t k = 0; k < c.kinds.size(); ++k) {
+          const WinKind& kind = c.kinds[k];
+          char text[96];
+          std::snprintf(text, sizeof text, "%zu aims, %.0f%% forgiving around %s", kind.aims, 100 * kind.forgiveness,
+                        SeriesText({kind.centre}).c_str());
+          out << (k ? "; " : " ") << (kind.route.empty() ? "straight in" : kind.route) << " (" << text << ")";
+        }
+        out << (c.previewShows ? "; the preview shows a winner whole" : "; no preview reaches the goal") << "\n";
+      }
       if (c.fewestTries) out << "      best: " << SeriesText(c.bestSeries) << "\n";
       if (!c.fewestTries)
         failures.push_back(r.name + " (position " + std::to_string(r.position + 1) + "), mirroring " +
@@ -653,6 +934,12 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
       std::snprintf(tail, sizeof tail, "   difficulty: %.1f%% of aims score on the first try; fewest tries that win: %d\n",
                     100 * r.Difficulty(), r.FewestTries());
     out << tail;
+    if (!allByDemo && r.FewestTries() == 1) {
+      std::snprintf(tail, sizeof tail, "   forgiveness %.0f%%, %zu %s of winning shot, %s\n", 100 * r.Forgiveness(),
+                    r.WinKinds(), r.WinKinds() == 1 ? "kind" : "kinds",
+                    r.PreviewShows() ? "the preview shows a winner whole" : "no preview reaches the goal");
+      out << tail;
+    }
   }
   // The curve in list order, when there is one to read (a stage proven by its demo has no share).
   const bool measured = std::none_of(reports.begin(), reports.end(), [](const StageReport& r) {
@@ -667,6 +954,13 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
       out << point;
     }
     out << "  (| a new kind)\n";
+    out << "forgiveness (in list order):";
+    for (const StageReport& r : reports) {
+      char point[48];
+      std::snprintf(point, sizeof point, " %.0f%s", 100 * r.Forgiveness(), r.PreviewShows() ? "*" : "");
+      out << point;
+    }
+    out << "  (* the preview shows a winner whole)\n";
     for (size_t i : CurveRises(reports))
       out << "  rises at " << i + 1 << ". " << reports[i].name << " (" << reports[i].newestKind << ")\n";
   }
@@ -792,11 +1086,11 @@ bool WritePlot(const std::filesystem::path& file, const std::vector<StageReport>
                                        {212, 225, 87},  {255, 202, 40}, {255, 112, 67},  {171, 71, 188},
                                        {121, 85, 72},   {236, 64, 122}, {92, 107, 192},  {0, 150, 136},
                                        {244, 67, 54}};
-  const int bar = 14, gap = 4, margin = 20, height = 300;
+  const int bar = 14, gap = 4, margin = 20, height = 300, lower = 160;
   const int width = margin * 2 + static_cast<int>(reports.size()) * (bar + gap);
   engine::PixelImage image;
   image.width = std::max(width, 200);
-  image.height = height + margin * 2 + 24;
+  image.height = height + margin * 2 + 24 + lower + margin + 40;
   image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 255);
   auto fill = [&](int x0, int y0, int x1, int y1, const uint8_t* rgb) {
     for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y)
@@ -822,6 +1116,23 @@ bool WritePlot(const std::filesystem::path& file, const std::vector<StageReport>
     fill(x, margin + height + 6, x + bar, margin + height + 18, colour);
   }
   fill(margin, margin + height, width - margin, margin + height + 2, axis);
+  // Below: the forgiveness (0 to 1), black-capped where the preview shows a winner whole, and a
+  // dot under it per kind of winning shot.
+  const int base = margin + height + 24 + margin + lower;
+  for (int q = 1; q <= 4; ++q) fill(margin, base - q * lower / 4, width - margin, base - q * lower / 4 + 1, grid);
+  const uint8_t mark[3] = {20, 20, 20};
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const StageReport& r = reports[i];
+    const size_t kind = static_cast<size_t>(std::find(kinds.begin(), kinds.end(), r.newestKind) - kinds.begin());
+    const uint8_t* colour = palette[std::min(kind, std::size(palette) - 1)];
+    const int x = margin + static_cast<int>(i) * (bar + gap);
+    const int h = std::max(2, static_cast<int>(lower * r.Forgiveness()));
+    fill(x, base - h, x + bar, base, r.Solvable() ? colour : unsolved);
+    if (r.PreviewShows()) fill(x, base - h - 5, x + bar, base - h, mark);
+    for (size_t k = 0; k < std::min<size_t>(r.WinKinds(), 6); ++k)
+      fill(x + 4, base + 6 + static_cast<int>(k) * 6, x + bar - 4, base + 10 + static_cast<int>(k) * 6, mark);
+  }
+  fill(margin, base, width - margin, base + 2, axis);
   return image.SavePng(file);
 }
 

@@ -39,6 +39,16 @@ struct SolverOptions {
   std::vector<GameMovementStatus> mirrorings;  // the mirrorings to play; empty: all four
 };
 
+// One way of scoring: the pieces the winning shots touch on the way in, in order.
+struct WinKind {
+  std::string route;       // e.g. "Boards/Board Left, Wall"; empty: straight in
+  size_t aims = 0;         // first-try winners that take it
+  Aim centre;              // the middle of its widest run of winners
+  // Of the aims a person makes when meaning `centre` (a few degrees and a few percent of power
+  // off, or a moment off on a sweeping stick), the share that still score.
+  double forgiveness = 0;
+};
+
 // One stage in one mirroring and one arrangement of its random pieces.
 struct SolveCase {
   GameMovementStatus mirroring = GameMovementStatus::HorNoVerNo;
@@ -54,7 +64,12 @@ struct CaseReport {
   std::vector<Aim> bestSeries; // one series of that length
   size_t neverStopped = 0;     // shots cut at the time limit
   bool byDemo = false;         // proven by the stage's own demo, mirrored
+  std::vector<WinKind> kinds;  // the ways the first-try winners score, the most taken first
+  // Some first-try winner's path preview, drawn as the player aims it on the first try, already
+  // reaches the goal line: the stage is won by copying the preview.
+  bool previewShows = false;
   double Share() const { return aimsTried ? double(firstTry.size()) / double(aimsTried) : 0; }
+  double Forgiveness() const;  // the most forgiving kind's; 0 without a first-try winner
 };
 
 struct StageReport {
@@ -71,12 +86,21 @@ struct StageReport {
   bool Solvable() const;
   int FewestTries() const;  // the most any case needs; 0 when one cannot be won
   double Difficulty() const;  // mean share of first-try aims that score
+  // Over the measured cases (not those proven by the demo): the mean forgiveness, whether any
+  // case's preview shows a winner whole, and the fewest kinds of winning shot a case has.
+  double Forgiveness() const;
+  bool PreviewShows() const;
+  size_t WinKinds() const;
 };
 
 // The aims a person can make with a puck of this sector size (1: free aim).
 std::vector<Aim> AimsFor(float sectorSize, bool coarse);
 // The release moments a person can pick on a stick that sweeps the aim by itself.
 std::vector<Aim> MomentsFor(bool coarse);
+// The aims a person makes when meaning `aim`: a few degrees either side and a few percent more
+// or less power (snapped to the sector with sector aim; a few hundredths of a second off with a
+// sweeping stick). `aim` is among them.
+std::vector<Aim> NeighboursOf(Aim aim, float sectorSize, bool sweptAim);
 // The same drag in a mirrored stage.
 Aim Mirrored(Aim aim, GameMovementStatus mirroring);
 // Kinds of obstacle in the order stages introduce them; a stage's newest is the latest it has.
@@ -98,7 +122,9 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports);
 // it wrote, or why it could not, on `out`. True when the written demo scores.
 bool WriteDemo(std::ostream& out, const StageReport& report, const SolverOptions& options);
 
-// One bar per stage, its height the share of winning aims, coloured by its newest kind.
+// One bar per stage, its height the share of winning aims, coloured by its newest kind; under it
+// a second bar, the forgiveness, with a mark where the preview shows a winner whole, and a dot
+// per kind of winning shot.
 bool WritePlot(const std::filesystem::path& file, const std::vector<StageReport>& reports);
 
 // `ricochet-rink solve-stage N|--all [--coarse] [--threads N] [--write-demo] [--plot FILE.png]`.

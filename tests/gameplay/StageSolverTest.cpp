@@ -39,7 +39,7 @@ class StageSolverTest : public ::testing::Test {
 };
 
 TEST_F(StageSolverTest, FindsTheStraightShotAndNamesTheStagesThatCannotBeWon) {
-  const std::vector<StageReport> reports = SolveStages({}, FixtureOptions(3));
+  const std::vector<StageReport> reports = SolveStages({0, 1, 2}, FixtureOptions(3));
   ASSERT_EQ(reports.size(), 3u);
 
   // Pulling straight down sends the puck up through the goal line on the first try; mirrored top
@@ -78,6 +78,74 @@ TEST_F(StageSolverTest, FindsTheStraightShotAndNamesTheStagesThatCannotBeWon) {
 
   std::ostringstream one;
   EXPECT_EQ(PrintReports(one, {open}), 0);
+}
+
+// How a person meets a stage: an open goal straight ahead is won by copying the preview and
+// forgives any small slip; a bank through a narrow gap, whose bounce lies past the preview's end,
+// is won by few of the aims around its best one.
+TEST_F(StageSolverTest, AStraightShotIsForgivingAndShownWholeANarrowBankIsNeither) {
+  const std::vector<StageReport> open = SolveStages({0}, FixtureOptions(3));
+  ASSERT_EQ(open.size(), 1u);
+  for (const CaseReport& c : open[0].cases) {
+    ASSERT_EQ(c.kinds.size(), 1u) << engine::EnumName(c.where.mirroring);
+    EXPECT_EQ(c.kinds[0].route, "");
+    EXPECT_EQ(c.kinds[0].forgiveness, 1.0);
+    EXPECT_TRUE(c.previewShows);
+  }
+  EXPECT_EQ(open[0].Forgiveness(), 1.0);
+  EXPECT_TRUE(open[0].PreviewShows());
+  EXPECT_EQ(open[0].WinKinds(), 1u);
+
+  SolverOptions options = FixtureOptions(3);
+  options.mirrorings = {GameMovementStatus::HorNoVerNo};
+  options.shotLimitSeconds = 10;
+  options.aims.clear();
+  for (int d = 200; d <= 250; ++d) options.aims.push_back({static_cast<float>(d), 1});  // up and to the right
+  const std::vector<StageReport> bank = SolveStages({3}, options);
+  ASSERT_EQ(bank.size(), 1u);
+  ASSERT_EQ(bank[0].cases.size(), 1u);
+  const CaseReport& c = bank[0].cases[0];
+  ASSERT_FALSE(c.kinds.empty());
+  EXPECT_EQ(c.kinds[0].route.rfind("Boards", 0), 0u) << c.kinds[0].route;
+  EXPECT_GT(c.kinds[0].forgiveness, 0);
+  EXPECT_LT(c.kinds[0].forgiveness, 0.75);
+  EXPECT_FALSE(c.previewShows);
+  EXPECT_FALSE(bank[0].PreviewShows());
+  EXPECT_LT(bank[0].Forgiveness(), 0.75);
+
+  // The proof plays no more than it must: no measures then.
+  options.prove = true;
+  const std::vector<StageReport> proven = SolveStages({3}, options);
+  ASSERT_EQ(proven.size(), 1u);
+  EXPECT_TRUE(proven[0].cases[0].kinds.empty());
+}
+
+// What a person aims when meaning one aim: a few degrees either way, a little more or less power
+// (never past a full pull), the sector the puck snaps to, a moment off on a sweeping stick.
+TEST(StageSolverAimsTest, TheAimsAroundAnAimAreThoseAPersonMakesMeaningIt) {
+  struct Case {
+    const char* what;
+    Aim aim;
+    float sector;
+    bool swept;
+    size_t count;
+    Aim among, notAmong;
+  };
+  const Case cases[] = {
+      {"full power", {90, 1}, 1, false, 14, {87, 0.95f}, {90, 1.05f}},
+      {"half power", {10, 0.5f}, 1, false, 21, {7, 0.525f}, {6, 0.5f}},
+      {"across zero degrees", {1, 1}, 1, false, 14, {358, 1}, {-2, 1}},
+      {"sectors wider than the slip", {45, 1}, 15, false, 7, {45, 1}, {30, 1}},
+      {"sectors narrower than the slip", {180, 1}, 2, false, 7, {178, 1}, {184, 1}},
+      {"a moment on a sweeping stick", {0, 1, 0.04f}, 1, true, 6, {0, 1, 0.1f}, {0, 1, 0.12f}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Aim> around = NeighboursOf(c.aim, c.sector, c.swept);
+    EXPECT_EQ(around.size(), c.count) << c.what;
+    EXPECT_TRUE(Has(around, c.aim)) << c.what;
+    EXPECT_TRUE(Has(around, c.among)) << c.what;
+    EXPECT_FALSE(Has(around, c.notAmong)) << c.what;
+  }
 }
 
 TEST_F(StageSolverTest, TheResultDoesNotDependOnTheNumberOfThreads) {

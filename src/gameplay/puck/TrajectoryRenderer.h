@@ -55,8 +55,9 @@ class TrajectoryRenderer : public engine::Component {
   engine::Ref<engine::RigidBody2D> rigitBody;
   engine::Ref<engine::Node> renderedObject;
   engine::PhysicsSnapshot snapshot;  // reused run after run
-  inline static const engine::Node* runningGhost = nullptr;
-  inline static bool ghostJumped = false;
+  // Per thread: the stage solver runs a whole game on each.
+  inline static thread_local const engine::Node* runningGhost = nullptr;
+  inline static thread_local bool ghostJumped = false;
 };
 
 }  // namespace rr
