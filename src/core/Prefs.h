@@ -15,6 +15,8 @@ class Prefs {
   // "{0}" keys are completed with Format(), e.g. with the stage number.
   static constexpr const char* STAGE_STARS = "Stage Stars {0}";
   static constexpr const char* STAGE_BONUS = "Stage Bonus {0}";
+  // 1 once the user cleared the stage, with stars or without.
+  static constexpr const char* STAGE_CLEARED = "Stage Cleared {0}";
   static constexpr const char* HINT = "Hint {0}";
   static constexpr const char* REVIEW_COUNTER = "ReviewCounter";
   static constexpr const char* REVIEW_NEXT_STAGE_INDEX = "ReviewNextGameIndex";

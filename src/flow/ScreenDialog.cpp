@@ -1,5 +1,6 @@
 #include "flow/ScreenDialog.h"
 
+#include <string_view>
 #include <vector>
 
 #include "core/ArrayExtension.h"
@@ -11,6 +12,7 @@
 #include "flow/GameManager.h"
 #include "gameplay/camera/CameraContoller.h"
 #include "gameplay/figures/Player.h"
+#include "gameplay/stage/Attack.h"
 #include "gameplay/stage/Game.h"
 
 namespace rr {
@@ -41,6 +43,15 @@ void MoveToLayer(engine::Node* node, const char* layer) {
   std::vector<engine::Component*> components = node->Components();
   if (!components.empty()) ComponentExtension::SetLayerName(components.front(), layer);
   for (engine::Node* child : node->Children()) MoveToLayer(child, layer);
+}
+
+// The first node of that name below `parent`, depth first: a dialog's parts sit on its card.
+engine::Node* FindBelow(engine::Node* parent, std::string_view name) {
+  for (engine::Node* child : parent->Children()) {
+    if (child->Name() == name) return child;
+    if (engine::Node* found = FindBelow(child, name)) return found;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -79,6 +90,9 @@ void ScreenDialog::Pause() {
 
 void ScreenDialog::Show() {
   Game* game = Game::InstanceIfAny();
+  // A near miss says so on the card of the lost stage or shot.
+  if (auto* attack = dynamic_cast<Attack*>(game); attack && attack->IsNearMiss())
+    if (engine::Node* soClose = FindBelow(GetNode(), SO_CLOSE)) soClose->SetActive(true);
   engine::Node* stage = game ? game->GetNode() : nullptr;
   // The stage's own "Objects", not the registered one of the scene.
   engine::Node* objects = stage ? stage->FindChild(GameSupport::OBJECT_OBJECTS) : nullptr;

@@ -18,6 +18,8 @@ class ScreenDialog : public engine::Component {
   // Real time, so the buttons work while the stage is paused.
   static constexpr float BUTTON_DELAY = 0.5f;
   static constexpr const char* FORWARD_SORTING_LAYER = "UI";
+  // The card's mark of a near miss, shown by Show().
+  static constexpr const char* SO_CLOSE = "So Close";
   static constexpr const char* CAMERA_TRACK = "Camera";
 
   engine::Ref<engine::Node> Text;  // the message line; the series write their messages here

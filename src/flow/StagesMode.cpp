@@ -6,11 +6,13 @@
 #include "config/AppSettings.h"
 #include "config/DataLists.h"
 #include "core/GameSupport.h"
+#include "core/ComponentExtension.h"
 #include "core/Prefs.h"
 #include "engine/core/FieldCodec.h"
 #include "flow/GameManager.h"
 #include "gameplay/camera/CameraContoller.h"
 #include "gameplay/stage/Game.h"
+#include "localization/Localization.h"
 #include "teams/CommandManager.h"
 
 namespace rr {
@@ -26,7 +28,7 @@ void StagesMode::ResetProgress() {
     for (auto& ref : lists->AttackStages) {
       if (!ref) continue;
       const std::string number = std::to_string(Game::GetStageIndex(ref->Name()));
-      for (const char* format : {Prefs::STAGE_STARS, Prefs::STAGE_BONUS}) {
+      for (const char* format : {Prefs::STAGE_STARS, Prefs::STAGE_BONUS, Prefs::STAGE_CLEARED}) {
         const std::string key = Prefs::Format(format, number);
         if (Prefs::HasKey(key)) Prefs::SetInt(key, 0);
       }
@@ -73,18 +75,41 @@ std::vector<engine::Node*> StagesMode::SetUpStage(AppState requested) {
 }
 
 engine::Node* StagesMode::StageEnded(bool cleared) {
-  if (!cleared) return GameSupport::Find(GameSupport::OBJECT_LOSE_DIALOG);
+  if (!cleared) {
+    engine::Node* dialog = GameSupport::Find(GameSupport::OBJECT_LOSE_DIALOG);
+    if (manager->IsDemo) SetChildText(dialog, "Title", Localization::Instance().GetMessage(MessageCode::Demo));
+    return dialog;
+  }
   engine::Node* dialog = GameSupport::Find(GameSupport::OBJECT_WIN_DIALOG);
   const int n = manager->CurrentStageNumber();
+  if (!manager->IsDemo) Prefs::SetInt(Prefs::Format(Prefs::STAGE_CLEARED, std::to_string(n)), 1);
+  SayWhatTheClearGrants(dialog);
   CountStars(dialog, n);
   CountBonus(dialog, n);
   return dialog;
 }
 
+void StagesMode::SayWhatTheClearGrants(engine::Node* dialog) const {
+  if (!dialog) return;
+  Localization& texts = Localization::Instance();
+  if (manager->IsDemo) {
+    // A demo earns nothing, and its next stage is the same one, for the user to play.
+    SetChildText(dialog, "Title", texts.GetMessage(MessageCode::Demo));
+    if (engine::Node* stars = dialog->Find("Panel/Stars")) stars->SetActive(false);
+    if (engine::Node* note = dialog->Find("Panel/Note")) note->SetActive(true);
+    if (engine::Node* next = dialog->Find("Panel/Next/Label"))
+      for (engine::Component* c : next->Components()) ComponentExtension::SetText(c, texts.GetMessage("Your turn"));
+    return;
+  }
+  const Game* game = Game::InstanceIfAny();
+  if (game && game->StarCount <= 0) SetChildText(dialog, "Title", texts.GetMessage("Cleared — no stars"));
+}
+
 void StagesMode::CountStars(engine::Node* dialog, int stageNumber) {
   GameManager& gm = *manager;
   Game* game = Game::InstanceIfAny();
-  if (!game || game->StarCount <= 0) return;
+  // A demo's stars would promise what it does not grant.
+  if (!game || game->StarCount <= 0 || gm.IsDemo) return;
   const int stars = game->StarCount;
   engine::Ref<engine::Node> dialogRef = dialog;
   engine::Ref<Game> gameRef = game;
@@ -99,7 +124,7 @@ void StagesMode::CountStars(engine::Node* dialog, int stageNumber) {
     gm.StartRoutine(GameManager::ActionAfterWaitTime(0.25f + 0.5f * i, [] {
       if (auto* sounds = Sounds::Instance()) sounds->PlaySound("Star", false, 1, 0);
     }));
-  if (!gm.IsDemo && gm.GetStarCount() < stars)
+  if (gm.GetStarCount() < stars)
     Prefs::SetInt(Prefs::Format(Prefs::STAGE_STARS, std::to_string(stageNumber)), stars);
 }
 

@@ -24,6 +24,8 @@ class StagesMode : public GameMode {
   void ResetProgress();
 
  private:
+  // The clear's title and next step: a demo grants nothing, a clear without a star says so.
+  void SayWhatTheClearGrants(engine::Node* dialog) const;
   void CountStars(engine::Node* dialog, int stageNumber);
   void CountBonus(engine::Node* dialog, int stageNumber);
 

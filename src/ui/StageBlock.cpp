@@ -14,6 +14,7 @@ void StageBlock::Reflect(engine::Fields<StageBlock>& f) {
   f.Field("Text", &StageBlock::Text)
       .Field("Stars", &StageBlock::Stars)
       .Field("Bonus", &StageBlock::Bonus)
+      .Field("Cleared", &StageBlock::Cleared)
       .Field("StageNumber", &StageBlock::StageNumber)
       .Method("Click", &StageBlock::Click);
 }
@@ -30,6 +31,11 @@ void StageBlock::SetData(int stage, int index) {
       if (engine::Node* star = slots[i]->FindChild("Star")) star->SetLocalScale({1, 1, 0});
   }
   if (Bonus && Prefs::GetBool(Prefs::Format(Prefs::STAGE_BONUS, key), false)) Bonus->SetActive(true);
+  // Empty stars would read as never played.
+  if (Cleared && stars <= 0 && Prefs::GetBool(Prefs::Format(Prefs::STAGE_CLEARED, key), false)) {
+    if (Stars) Stars->SetActive(false);
+    Cleared->SetActive(true);
+  }
 }
 
 void StageBlock::Click() {

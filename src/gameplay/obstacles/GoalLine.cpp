@@ -1,6 +1,7 @@
 #include "gameplay/obstacles/GoalLine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/FieldCodec.h"
@@ -37,6 +38,21 @@ void GoalLine::OnTriggerEnter(const engine::ContactInfo& contact) {
   }
   if (puck->VelocityMagnitude > StrengthToScratch)
     if (auto* animator = GetNode()->GetComponentInParent<engine::Animator>()) animator->Play("Goal");
+}
+
+float GoalLine::DistanceTo(engine::Vec2 world) const {
+  float best = std::numeric_limits<float>::infinity();
+  const auto* edge = GetComponent<engine::EdgeCollider2D>();
+  if (!edge) return best;
+  const std::vector<engine::Vec2>& points = edge->Points();
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const engine::Vec2 a = GetNode()->TransformPoint(points[i]), b = GetNode()->TransformPoint(points[i + 1]);
+    const engine::Vec2 ab = b - a, ap = world - a;
+    const float length2 = ab.SqrLength();
+    const float t = length2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / length2, 0.f, 1.f) : 0.f;
+    best = std::min(best, (world - (a + ab * t)).Length());
+  }
+  return best;
 }
 
 }  // namespace rr

@@ -1,6 +1,7 @@
 #pragma once
 // The line across the goal mouth: a puck that enters it scores. A fast one also shakes the net.
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace rr {
 
@@ -18,6 +19,9 @@ class GoalLine : public engine::Component {
   static constexpr float NET_DAMPING = 6.f;
 
   void OnTriggerEnter(const engine::ContactInfo& contact) override;
+
+  // Distance from a world point to the line across the mouth; without its edge, infinity.
+  float DistanceTo(engine::Vec2 world) const;
 };
 
 }  // namespace rr

@@ -1,8 +1,13 @@
 #include "gameplay/stage/Attack.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "config/AppSettings.h"
 #include "core/GameSupport.h"
 #include "core/TimelineExtension.h"
+#include "engine/physics/Collider2D.h"
+#include "gameplay/obstacles/GoalLine.h"
 #include "gameplay/figures/Crowd.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Node.h"
@@ -10,6 +15,21 @@
 #include "core/StageHost.h"
 
 namespace rr {
+namespace {
+
+// The gap between the puck's edge and the nearest goal line is at most the puck's width.
+bool StoppedNearGoal(const Puck& puck, engine::Node& stage) {
+  const auto* circle = puck.GetComponent<engine::CircleCollider2D>();
+  if (!circle) return false;
+  const engine::Vec2 scale = puck.GetNode()->LossyScale();
+  const float radius = circle->Radius() * std::max(std::abs(scale.x), std::abs(scale.y));
+  const engine::Vec3 at = puck.GetNode()->Position();
+  for (GoalLine* line : stage.GetComponentsInChildren<GoalLine>())
+    if (line->GetNode()->ActiveInHierarchy() && line->DistanceTo({at.x, at.y}) - radius <= 2 * radius) return true;
+  return false;
+}
+
+}  // namespace
 
 void Attack::Reflect(engine::Fields<Attack>& f) {
   f.Field("PuckPoint", &Attack::PuckPoint)
@@ -79,6 +99,7 @@ void Attack::OnPuckStop() {
 
 void Attack::Lose() {
   isLost = true;
+  nearMiss = puck.Get() && GetNode() && StoppedNearGoal(*puck.Get(), *GetNode());
   ShowCurrentTry(CurrentTry() + 1);
   PlaySound("Lose");
   StageHost* gm = StageHost::Find();

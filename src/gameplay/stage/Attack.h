@@ -24,6 +24,8 @@ class Attack : public Game {
   // The puck of the current try, or none.
   Puck* CurrentPuck() const { return puck.Get(); }
   bool IsStop() const { return isStop; }
+  // The stage was lost by a puck that stopped within its own width of a goal line.
+  bool IsNearMiss() const { return nearMiss; }
 
   void Goal() override;
   // Listeners on the current puck's events.
@@ -38,6 +40,7 @@ class Attack : public Game {
 
   bool isStop = false;
   bool isLost = false;
+  bool nearMiss = false;
 };
 
 }  // namespace rr
