@@ -9,6 +9,7 @@
 #include "config/RemoteConfig.h"
 #include "core/AppServices.h"
 #include "core/AppTypes.h"
+#include "core/Prefs.h"
 #include "flow/ScreenDialog.h"
 #include "flow/GameManager.h"
 #include "localization/Localization.h"
@@ -46,7 +47,7 @@ Application::Application(const ApplicationOptions& options) {
   engine::Log("Content: " + resources_->Root().string());
   if (std::string fault = resources_->Source().Fault(); !fault.empty())
     throw engine::ContentError(resources_->Root().string(), "", fault);
-  store_ = engine::SqliteKeyValueStore::Open(SaveFile(options.dataDir));
+  store_ = engine::SqliteKeyValueStore::Open(SaveFile(options.dataDir), Prefs::MergeRuleFor);
   engine::SetActiveStore(store_.get());
   RemoteConfig::Reset();
   AppServices::Get().makeStoreReview = [] { return std::make_unique<engine::UnavailableStoreReview>(); };

@@ -20,6 +20,7 @@
 #include "config/DataLists.h"
 #include "config/RemoteConfig.h"
 #include "core/GameSupport.h"
+#include "core/Prefs.h"
 #include "engine/core/AssetPack.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Enum.h"
@@ -445,7 +446,7 @@ int RunHeadless(const Arguments& args) {
 // For the kill test: stores results one by one, printing "stored N" once value N is in the
 // save file, until --count values or until killed.
 int RunStoreResults(const Arguments& args) {
-  auto store = engine::SqliteKeyValueStore::Open(rr::Application::SaveFile(args.dataDir));
+  auto store = engine::SqliteKeyValueStore::Open(rr::Application::SaveFile(args.dataDir), rr::Prefs::MergeRuleFor);
   for (long n = 1; args.count < 0 || n <= args.count; ++n) {
     store->SetInt(args.prefix + std::to_string(n), static_cast<int32_t>(n));
     if (!store->Flush(std::chrono::seconds(30))) return 1;

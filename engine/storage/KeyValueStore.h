@@ -1,6 +1,7 @@
 #pragma once
 // Persistent store of int32, float and string values under string keys.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,15 @@ enum class StoreFault {
   Unavailable,  // no save file could be opened
 };
 
+// How a value set while the save could not be read is reconciled with the one the file holds
+// once it can be read: the game's own choice (set last), or the larger of two numbers (progress
+// that only grows).
+enum class MergeRule {
+  Latest,
+  Larger,
+};
+using MergeRules = std::function<MergeRule(const std::string& key)>;
+
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
@@ -30,6 +40,10 @@ class KeyValueStore {
   virtual bool HasKey(const std::string& key) const = 0;
   // What is keeping values from being written, for telling the player.
   virtual StoreFault Fault() const { return StoreFault::None; }
+  // Takes in the values of a save that could not be read at start, once it can be (merged with
+  // those set meanwhile). True when values may have changed: whoever keeps a value read from the
+  // store reads it again. Main thread, once a frame is enough.
+  virtual bool Refresh() { return false; }
 };
 
 // The store the game's preferences use; set by the application at start-up.

@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <map>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -262,6 +265,19 @@ std::map<std::string, Value> Salvage(const fs::path& file) {
   return rows;
 }
 
+// The value a key keeps when the file, read late, holds `theirs` and the game set `mine` meanwhile.
+Value Merged(MergeRule rule, const Value& theirs, const Value& mine) {
+  if (rule == MergeRule::Larger) {
+    const auto* a = std::get_if<int32_t>(&theirs);
+    const auto* b = std::get_if<int32_t>(&mine);
+    if (a && b) return std::max(*a, *b);
+    const auto* x = std::get_if<float>(&theirs);
+    const auto* y = std::get_if<float>(&mine);
+    if (x && y) return std::fmax(*x, *y);  // a NaN loses
+  }
+  return mine;
+}
+
 }  // namespace
 
 struct SqliteKeyValueStore::Connection {
@@ -413,38 +429,41 @@ struct SqliteKeyValueStore::Connection {
   }
 };
 
-std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& file) {
+struct SqliteKeyValueStore::Attached {
+  bool read = false;        // `rows` are what the file holds (or all that could be read of it)
+  bool persistent = false;  // a file backs the values
+  StoreFault fault = StoreFault::None;
+  std::map<std::string, Value> rows;
+  std::set<std::string> unsaved;  // keys of `rows` not in the file yet
+};
+
+SqliteKeyValueStore::Attached SqliteKeyValueStore::Attach(const fs::path& file, Connection& connection, bool retry) {
   std::error_code ec;
   // A failure here shows up as a failed open just below.
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-  auto connection = std::make_unique<Connection>();
-  std::map<std::string, Value> rows;
+  Attached result;
   std::string reason;
-  auto make = [&](bool persistent, StoreFault fault) {
-    auto store = std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(file, std::move(connection), persistent));
-    store->values_.insert(rows.begin(), rows.end());
-    store->fault_ = fault;
-    return store;
-  };
-
-  Failure failure = connection->Open(file, reason);
+  Failure failure = connection.Open(file, reason);
   if (failure == Failure::None) {
-    if (int rc = ReadRows(connection->db, rows); rc != SQLITE_OK) {
-      LogError("Could not read every value of save file '" + file.string() + "': " + ErrorText(connection->db, rc));
+    if (int rc = ReadRows(connection.db, result.rows); rc != SQLITE_OK) {
+      LogError("Could not read every value of save file '" + file.string() + "': " + ErrorText(connection.db, rc));
     }
-    return make(true, StoreFault::None);
+    result.read = result.persistent = true;
+    return result;
   }
 
   // A file that can be read but not written is used as it is; values set
   // meanwhile are written once it can be.
   if (failure == Failure::ReadOnly || (failure == Failure::Unavailable && fs::is_regular_file(file, ec))) {
     std::string readReason;
-    Failure read = Connection::ReadOnly(file, rows, readReason);
+    Failure read = Connection::ReadOnly(file, result.rows, readReason);
     if (read == Failure::None) {
       LogError("Save file '" + file.string() + "' is read-only (" + reason +
                "); its values are used and new ones are kept until it can be written");
-      return make(true, StoreFault::ReadOnly);
+      result.read = result.persistent = true;
+      result.fault = StoreFault::ReadOnly;
+      return result;
     }
     if (read == Failure::Damaged) failure = read;
     reason += "; " + readReason;
@@ -455,42 +474,63 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& f
   if (failure == Failure::Damaged && fs::is_regular_file(file, ec)) {
     std::string moveError;
     if (auto aside = MoveAside(file, moveError)) {
-      rows = Salvage(*aside);
-      failure = connection->Open(file, reason);
+      result.rows = Salvage(*aside);
+      result.read = true;
+      failure = connection.Open(file, reason);
       if (failure == Failure::None) {
-        int rc = rows.empty() ? SQLITE_OK : connection->WriteAll(rows);
+        int rc = result.rows.empty() ? SQLITE_OK : connection.WriteAll(result.rows);
         LogError("Save file '" + file.string() + "' could not be used (" + reason + "); moved it to '" +
-                 aside->string() + "' and started a new one with the " + std::to_string(rows.size()) +
-                 " values still readable in it" + (rc == SQLITE_OK ? "" : " (not saved yet: " + ErrorText(connection->db, rc) + ")"));
-        auto store = make(true, StoreFault::None);
+                 aside->string() + "' and started a new one with the " + std::to_string(result.rows.size()) +
+                 " values still readable in it" +
+                 (rc == SQLITE_OK ? "" : " (not saved yet: " + ErrorText(connection.db, rc) + ")"));
         if (rc != SQLITE_OK) {
-          std::lock_guard lock(store->mutex_);
-          for (const auto& [key, value] : rows) store->queue_.push_back({key, value});
-          store->changed_.notify_all();
+          for (const auto& row : result.rows) result.unsaved.insert(row.first);
         }
-        return store;
+        result.persistent = true;
+        return result;
       }
+      for (const auto& row : result.rows) result.unsaved.insert(row.first);
     } else {
       // What can be read is still used; the file stays as it is.
-      rows = Salvage(file);
+      result.rows = Salvage(file);
+      result.read = true;
       LogError("Save file '" + file.string() + "' could not be used (" + reason +
                ") and could not be moved aside: " + moveError);
     }
   }
 
-  LogError("Could not open save file '" + file.string() + "' (" + reason +
-           "); progress is kept in memory and written once the file can be opened");
-  return make(false, failure == Failure::Locked ? StoreFault::Locked : StoreFault::Unavailable);
+  if (!retry) {
+    LogError("Could not open save file '" + file.string() + "' (" + reason + "); progress is kept in memory and " +
+             (result.read ? "written once the file can be opened" : "merged with the file once it can be read"));
+  }
+  result.fault = failure == Failure::Locked ? StoreFault::Locked : StoreFault::Unavailable;
+  return result;
 }
 
-SqliteKeyValueStore::SqliteKeyValueStore(fs::path file, std::unique_ptr<Connection> connection, bool persistent)
-    : file_(std::move(file)), connection_(std::move(connection)), persistent_(persistent) {
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& file, MergeRules rules) {
+  auto connection = std::make_unique<Connection>();
+  Attached attached = Attach(file, *connection, false);
+  auto store = std::unique_ptr<SqliteKeyValueStore>(
+      new SqliteKeyValueStore(file, std::move(connection), attached.persistent, std::move(rules)));
+  std::lock_guard lock(store->mutex_);
+  store->fault_ = attached.fault;
+  store->unread_ = !attached.read;
+  store->values_.insert(attached.rows.begin(), attached.rows.end());
+  for (const auto& key : attached.unsaved) store->queue_.push_back({key, store->values_[key]});
+  store->changed_.notify_all();
+  return store;
+}
+
+SqliteKeyValueStore::SqliteKeyValueStore(fs::path file, std::unique_ptr<Connection> connection, bool persistent,
+                                         MergeRules rules)
+    : file_(std::move(file)), connection_(std::move(connection)), persistent_(persistent), rules_(std::move(rules)) {
   writer_ = std::thread([this] { WriterLoop(); });
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
   {
     std::lock_guard lock(mutex_);
+    AbsorbLocked();
     stopping_ = true;
   }
   changed_.notify_all();
@@ -533,7 +573,7 @@ void SqliteKeyValueStore::Set(const std::string& key, Value value) {
   std::lock_guard lock(mutex_);
   // With nothing queued the connection is free: write at once when the file
   // is open, so the value is durable before the call returns.
-  if (queue_.empty() && connection_->IsOpen() && TryWrite(write)) return;
+  if (!unread_ && queue_.empty() && connection_->IsOpen() && TryWrite(write)) return;
   queue_.push_back(std::move(write));
   changed_.notify_all();
 }
@@ -575,26 +615,96 @@ bool SqliteKeyValueStore::TryWrite(const Write& write) {
   return false;
 }
 
+bool SqliteKeyValueStore::AbsorbLocked() {
+  if (!unread_ || !lateRows_) return false;
+  std::map<std::string, Value> theirs = std::move(*lateRows_);
+  lateRows_.reset();
+  unread_ = false;
+
+  // Nothing had been read, so every value in memory was set in this run, and queued.
+  std::vector<std::string> order;  // keys as last set
+  std::set<std::string> queued;
+  for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
+    if (queued.insert(it->key).second) order.push_back(it->key);
+  }
+  std::reverse(order.begin(), order.end());
+  queue_.clear();
+  int merged = 0;
+  for (auto& [key, mine] : values_) {
+    auto it = theirs.find(key);
+    if (it == theirs.end()) continue;
+    mine = Merged(rules_ ? rules_(key) : MergeRule::Latest, it->second, mine);
+    ++merged;
+  }
+  for (const auto& [key, value] : theirs) {
+    if (!std::holds_alternative<std::monostate>(value)) values_.emplace(key, value);
+  }
+  for (const auto& key : order) {
+    auto it = theirs.find(key);
+    if (it == theirs.end() || !(it->second == values_[key]) || lateUnsaved_.contains(key)) {
+      queue_.push_back({key, values_[key]});
+    }
+  }
+  for (const auto& key : lateUnsaved_) {
+    if (!queued.contains(key) && values_.contains(key)) queue_.push_back({key, values_[key]});
+  }
+  lateUnsaved_.clear();
+  Log("Save file '" + file_.string() + "' read: " + std::to_string(theirs.size()) + " values, " +
+      std::to_string(merged) + " of them merged with those set meanwhile");
+  changed_.notify_all();
+  return true;
+}
+
+bool SqliteKeyValueStore::Refresh() {
+  std::lock_guard lock(mutex_);
+  return AbsorbLocked();
+}
+
+bool SqliteKeyValueStore::HasReadFile() const {
+  std::lock_guard lock(mutex_);
+  return !unread_;
+}
+
 void SqliteKeyValueStore::WriterLoop() {
   std::unique_lock lock(mutex_);
   auto delay = kRetryMin;
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  // The work is reading a file not read yet, else writing the queue.
+  auto hasWork = [&] { return unread_ ? !lateRows_.has_value() : !queue_.empty(); };
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    changed_.wait(lock, [&] { return stopping_ || hasWork(); });
     if (stopping_ && !deadline) {
       deadline = std::chrono::steady_clock::now() +
                  (fault_.load() == StoreFault::Locked ? kCloseWaitLocked : kCloseWaitOther);
     }
-    if (queue_.empty() || (deadline && std::chrono::steady_clock::now() >= *deadline)) {
+    // The main thread only waits for the writer now, so a late read may be merged here.
+    if (stopping_) AbsorbLocked();
+    if (!hasWork() || (deadline && std::chrono::steady_clock::now() >= *deadline)) {
       if (stopping_) return;
       continue;
     }
-    Write front = queue_.front();
-    lock.unlock();
-    bool written = TryWrite(front);
-    lock.lock();
-    if (written) {
-      queue_.pop_front();
+    bool done = false;
+    if (unread_) {
+      lock.unlock();
+      Attached attached = Attach(file_, *connection_, true);
+      lock.lock();
+      if (attached.read) {
+        persistent_ = attached.persistent;
+        lateRows_ = std::move(attached.rows);
+        lateUnsaved_ = std::move(attached.unsaved);
+        done = true;
+      }
+      if (fault_.exchange(attached.fault) != attached.fault && attached.fault != StoreFault::None) {
+        LogError("Save file '" + file_.string() + "' is " + FaultText(attached.fault) + " (not read yet); retrying");
+      }
+    } else {
+      Write front = queue_.front();
+      lock.unlock();
+      done = TryWrite(front);
+      lock.lock();
+      if (done) queue_.pop_front();
+    }
+    if (done) {
       delay = kRetryMin;
       changed_.notify_all();
       continue;
@@ -612,7 +722,10 @@ size_t SqliteKeyValueStore::PendingWrites() const {
 
 bool SqliteKeyValueStore::Flush(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, [&] { return queue_.empty(); });
+  return changed_.wait_for(lock, timeout, [&] {
+    AbsorbLocked();
+    return queue_.empty();
+  });
 }
 
 }  // namespace engine

@@ -8,20 +8,24 @@
 // queued and a background thread writes the queue in order, retrying until it
 // lands: a frame never waits for the file and no value is dropped.
 //
-// At open: a read-only file is read and used as it is (never moved); a locked
-// or unreachable one is left alone and retried in the background. Only a file
-// that is damaged or not a save is renamed to "<file>.corrupt-<UTC time>"
-// (never deleted); the values still readable in it are carried into the new one.
-// Set*/Get* from the main thread only.
+// At open: a read-only file is read and used as it is (never moved). A locked or unreadable one is
+// left alone: the game plays on values in memory, and once the file can be read the background
+// thread reads it, Refresh() merges it with what was set meanwhile (by the MergeRules) and the
+// merged values are written; nothing set in memory is ever written over a file not yet read.
+// Only a file that is damaged or not a save is renamed to "<file>.corrupt-<UTC time>" (never
+// deleted); the values still readable in it are carried into the new one.
+// Set*/Get*/Refresh from the main thread only.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -35,7 +39,9 @@ class SqliteKeyValueStore final : public KeyValueStore {
  public:
   // Creates the parent directories and the file when missing. Never throws
   // for a bad file and never returns null.
-  static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& file);
+  // `rules` decide per key how a late-read file merges with values set meanwhile (Latest
+  // when empty).
+  static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& file, MergeRules rules = {});
 
   // Waits a little for queued values to land; logs the keys of any that could not.
   ~SqliteKeyValueStore() override;
@@ -50,13 +56,17 @@ class SqliteKeyValueStore final : public KeyValueStore {
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) const override;
   StoreFault Fault() const override { return fault_.load(); }
+  bool Refresh() override;
 
   // False when no save file backs the values (none could be opened yet, or
   // the path cannot hold one); they live in memory and writes keep retrying.
   bool IsPersistent() const { return persistent_.load(); }
   // Values set but not yet in the file.
   size_t PendingWrites() const;
-  // Waits until every value set so far is in the file; false on timeout.
+  // False while the file's values are not known (it could not be read yet).
+  bool HasReadFile() const;
+  // Waits until every value set so far is in the file (the file read and merged first when it
+  // was not); false on timeout.
   bool Flush(std::chrono::milliseconds timeout);
   // The save file asked for in Open().
   const std::filesystem::path& File() const { return file_; }
@@ -70,9 +80,18 @@ class SqliteKeyValueStore final : public KeyValueStore {
     std::string key;
     Value value;
   };
+  struct Attached;
 
-  SqliteKeyValueStore(std::filesystem::path file, std::unique_ptr<Connection> connection, bool persistent);
+  SqliteKeyValueStore(std::filesystem::path file, std::unique_ptr<Connection> connection, bool persistent,
+                      MergeRules rules);
+  // Opens the file for use: read-write, else read-only, else a damaged one set aside and a
+  // fresh one made with what could be read of it.
+  // `retry` quiets the log line of a file that still cannot be opened.
+  static Attached Attach(const std::filesystem::path& file, Connection& connection, bool retry);
   void Set(const std::string& key, Value value);
+  // Merges the rows the writer read into the values; under the mutex, on the main thread (or
+  // the writer once the main thread is only waiting for it to stop).
+  bool AbsorbLocked();
   // Writes one value; only the thread that owns the connection at the time.
   bool TryWrite(const Write& write);
   void WriterLoop();
@@ -82,12 +101,18 @@ class SqliteKeyValueStore final : public KeyValueStore {
   std::atomic<bool> persistent_;
   std::unordered_map<std::string, Value> values_;
   std::atomic<StoreFault> fault_{StoreFault::None};
+  MergeRules rules_;
 
   // The connection belongs to the writer thread while the queue is not empty
   // and to Set* (under the mutex) while it is.
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Write> queue_;
+  // While the file is unread no queued value is written: the writer reads the file into
+  // lateRows_ (its keys in lateUnsaved_ not in the file yet) and Refresh() merges them.
+  bool unread_ = false;
+  std::optional<std::map<std::string, Value>> lateRows_;
+  std::set<std::string> lateUnsaved_;
   bool stopping_ = false;
   std::thread writer_;
 };

@@ -23,6 +23,22 @@ std::string Prefs::Format(const char* keyFormat, const std::string& value) {
   return result;
 }
 
+engine::MergeRule Prefs::MergeRuleFor(const std::string& key) {
+  for (const char* exact : {STAGE_COUNTER, REVIEW_COUNTER, REVIEW_NEXT_STAGE_INDEX, IS_VIEWED_DEMO}) {
+    if (key == exact) return engine::MergeRule::Larger;
+  }
+  for (const char* format : {STAGE_STARS, STAGE_BONUS, HINT}) {
+    const std::string_view prefix = std::string_view(format).substr(0, std::string_view(format).find(kPlaceholder));
+    if (key.size() > prefix.size() && key.starts_with(prefix)) return engine::MergeRule::Larger;
+  }
+  return engine::MergeRule::Latest;
+}
+
+bool Prefs::Refresh() {
+  auto* store = engine::ActiveStore();
+  return store && store->Refresh();
+}
+
 bool Prefs::HasKey(const std::string& key) {
   auto* store = engine::ActiveStore();
   return store && store->HasKey(key);

@@ -4,6 +4,8 @@
 // are dropped. Values are passed on exactly as stored.
 #include <string>
 
+#include "engine/storage/KeyValueStore.h"
+
 namespace rr {
 
 class Prefs {
@@ -22,6 +24,13 @@ class Prefs {
   static constexpr const char* REVIEW_NEXT_STAGE_INDEX = "ReviewNextGameIndex";
   static constexpr const char* STAGE_COUNTER = "StageCounter";
   static constexpr const char* IS_VIEWED_DEMO = "IsViewedDemo";
+
+  // How a key's value set while the save could not be read meets the one in the file once it
+  // can be: progress (stars, bonuses, hints seen, counters) keeps the larger, a setting the
+  // player's latest choice. The one place that knows which key is which.
+  static engine::MergeRule MergeRuleFor(const std::string& key);
+  // Takes in a save read late (see KeyValueStore::Refresh); true when values may have changed.
+  static bool Refresh();
 
   // Replaces every "{0}" in keyFormat with value.
   static std::string Format(const char* keyFormat, const std::string& value);

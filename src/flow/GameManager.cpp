@@ -26,6 +26,7 @@
 #include "flow/TournamentMode.h"
 #include "gameplay/stage/Game.h"
 #include "localization/Language.h"
+#include "localization/Localization.h"
 #include "reporting/ExceptionManager.h"
 #include "teams/CommandManager.h"
 
@@ -193,6 +194,13 @@ engine::Routine GameManager::LoadScene(Scene scene, Action action) {
   engine::WaitUntil loaded{[op] { return op->done; }};
   co_await loaded;
   if (action) action();
+}
+
+void GameManager::Update() {
+  if (!Prefs::Refresh()) return;
+  LoadStageCounter();
+  Localization::Instance().ReadSavedLanguage();
+  if (Sounds* sounds = Sounds::InstanceIfAny()) sounds->ApplySoundSettings();
 }
 
 void GameManager::StartLoad(Scene scene, Action action) { StartRoutine(LoadScene(scene, std::move(action))); }

@@ -48,6 +48,8 @@ class GameManager : public Singleton<GameManager>, public StageHost {
 
   void Awake() override;
   void Start() override;
+  // Takes in a save that could be read only after start, and reads again what is kept from it.
+  void Update() override;
   void OnDestroy() override;
   void OnApplicationPause(bool pauseStatus) override { OnPause(pauseStatus); }
 

@@ -90,6 +90,11 @@ Localization::Localization() {
   SetLanguage(language, false);
 }
 
+void Localization::ReadSavedLanguage() {
+  const std::string saved = Prefs::GetString(Prefs::LANGUAGE, "");
+  if (!saved.empty() && saved != language) SetLanguage(saved, false);
+}
+
 void Localization::SetLanguage(const std::string& code, bool isSave) {
   language = code == RUSSIAN_LANGUAGE ? RUSSIAN_LANGUAGE : DEFAULT_LANGUAGE;
   if (isSave) Prefs::SetString(Prefs::LANGUAGE, language);

@@ -36,6 +36,8 @@ class Localization {
   const std::string& Language() const { return language; }
   // Any code other than ru_RU means English. isSave stores the choice for later runs.
   void SetLanguage(const std::string& code, bool isSave);
+  // Takes the stored choice again (a save read late); keeps the current one when none is stored.
+  void ReadSavedLanguage();
 
   // Trims (white space of every kind, or only the space character), turns the two characters
   // \n into a line break and upper-cases with full Unicode case mapping.

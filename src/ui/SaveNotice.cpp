@@ -18,7 +18,7 @@ const char* SaveNotice::MessageFor(int fault) {
     case engine::StoreFault::ReadOnly: return "The save file is read-only. Progress is kept until it can be written";
     case engine::StoreFault::DiskFull: return "The disk is full. Progress is kept and saved when there is room";
     case engine::StoreFault::Locked: return "The save file is in use. Progress is saved when it is free";
-    case engine::StoreFault::Unavailable: return "The save file cannot be opened. Progress is kept until the game closes";
+    case engine::StoreFault::Unavailable: return "The save file cannot be opened. Progress is kept and saved when it can be";
   }
   return "";
 }

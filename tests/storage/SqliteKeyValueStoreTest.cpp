@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <sys/resource.h>
@@ -14,11 +15,14 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <random>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/Prefs.h"
 #include "engine/core/Log.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 
@@ -530,6 +534,122 @@ TEST_F(SqliteStoreTest, ReadOnlySaveIsUsedAndWrittenOnceWritable) {
   EXPECT_EQ(reopened->GetInt("Stage Stars 2"), 2);
   EXPECT_EQ(reopened->GetInt("StageCounter"), 7);
 }
+
+// Faults a save can have at start, each lifted while the game plays on. Until it is lifted the
+// file is not changed; once it is, the file is read and merged with what was set meanwhile, by
+// the game's own rules, before anything is written.
+struct StartFault {
+  const char* name;
+  engine::StoreFault told;  // what the player is told while it lasts
+  // Puts the fault on a good save (as the file's owner) and returns what lifts it.
+  std::function<std::function<void()>(const fs::path& file)> make;
+};
+
+void PrintTo(const StartFault& fault, std::ostream* os) { *os << fault.name; }
+
+// Another process holding a write lock on every byte of the file until released.
+std::function<void()> HoldFcntlLock(const fs::path& file) {
+  int ready[2], hold[2];
+  if (pipe(ready) != 0 || pipe(hold) != 0) return [] { ADD_FAILURE() << "no pipe"; };
+  pid_t child = fork();
+  if (child == 0) {
+    ::close(hold[1]);
+    int fd = ::open(file.c_str(), O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    char byte = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &byte, 1) != 1) _exit(1);
+    (void)!::read(hold[0], &byte, 1);  // until the parent closes its end
+    _exit(0);
+  }
+  ::close(ready[1]);
+  ::close(hold[0]);
+  char byte = 'n';
+  if (::read(ready[0], &byte, 1) != 1 || byte != 'y') ADD_FAILURE() << "the other process took no lock";
+  ::close(ready[0]);
+  return [child, release = hold[1]] {
+    ::close(release);
+    ::waitpid(child, nullptr, 0);
+  };
+}
+
+const StartFault kStartFaults[] = {
+    {"ExclusiveSqliteLock", engine::StoreFault::Locked,
+     [](const fs::path& file) -> std::function<void()> {
+       auto other = std::make_shared<RawDb>(file);
+       other->Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('x', 'int', 1)");
+       return [other]() mutable { other.reset(); };
+     }},
+    {"FcntlLockOnTheWholeFile", engine::StoreFault::Locked, HoldFcntlLock},
+    // Root reads any file: the store runs as "nobody" (see the test) and the file is root's.
+    {"UnreadableFile", engine::StoreFault::Unavailable,
+     [](const fs::path& file) -> std::function<void()> {
+       fs::permissions(file, fs::perms::none);
+       return [file] { fs::permissions(file, fs::perms::all); };
+     }},
+};
+
+class SqliteStartFaultTest : public SqliteStoreTest, public ::testing::WithParamInterface<StartFault> {};
+
+TEST_P(SqliteStartFaultTest, SaveIsReadAndMergedBeforeAnythingIsWritten) {
+  {
+    auto store = SqliteKeyValueStore::Open(file);
+    store->SetInt("StageCounter", 10);
+    store->SetInt("Stage Stars 1", 3);
+    store->SetInt("Stage Stars 2", 1);
+    store->SetInt("Hint Wall", 1);
+    store->SetString("Language", "ru_RU");
+  }
+  // "nobody" may write the file and make its WAL beside it.
+  fs::permissions(file.parent_path(), fs::perms::all);
+  fs::permissions(file, fs::perms::all);
+  const std::string before = ReadBytes(file);
+  AsUnprivilegedUser user;
+  std::function<void()> lift;
+  user.AsOwner([&] { lift = GetParam().make(file); });
+
+  LogCapture log;
+  auto store = SqliteKeyValueStore::Open(file, rr::Prefs::MergeRuleFor);
+  EXPECT_EQ(store->Fault(), GetParam().told);
+  EXPECT_FALSE(store->HasReadFile());
+  // The game on values it could not read: a counter and stars from nothing, a new choice.
+  store->SetInt("StageCounter", 1);
+  store->SetInt("Stage Stars 1", 2);
+  store->SetInt("Stage Stars 3", 3);
+  store->SetString("Language", "en_EN");
+  EXPECT_FALSE(store->Flush(std::chrono::milliseconds(300)));
+  EXPECT_FALSE(store->Refresh());
+  user.AsOwner([&] { EXPECT_TRUE(ReadBytes(file) == before) << "the save changed before it was read"; });
+  EXPECT_TRUE(AsideFiles(file).empty());
+
+  user.AsOwner([&] {
+    lift();
+    lift = nullptr;
+  });
+  bool refreshed = false;
+  for (int i = 0; i < 500 && !refreshed; ++i) {
+    refreshed = store->Refresh();
+    if (!refreshed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(refreshed) << "the save was not read once the fault was lifted";
+  EXPECT_TRUE(store->Flush(std::chrono::seconds(10)));
+  EXPECT_EQ(store->Fault(), engine::StoreFault::None);
+  auto check = [](const KeyValueStore& values) {
+    EXPECT_EQ(values.GetInt("StageCounter"), 10);    // the larger counter
+    EXPECT_EQ(values.GetInt("Stage Stars 1"), 3);    // the better stars
+    EXPECT_EQ(values.GetInt("Stage Stars 2"), 1);    // untouched, from the file
+    EXPECT_EQ(values.GetInt("Stage Stars 3"), 3);    // new
+    EXPECT_EQ(values.GetInt("Hint Wall"), 1);
+    EXPECT_EQ(values.GetString("Language"), "en_EN");  // the player's latest choice
+  };
+  check(*store);
+  store.reset();
+  user.AsOwner([&] { check(*SqliteKeyValueStore::Open(file)); });
+}
+
+INSTANTIATE_TEST_SUITE_P(, SqliteStartFaultTest, ::testing::ValuesIn(kStartFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A save on a read-only file system (a mounted medium, a sealed install): its values are used and
 // the player is told "read-only" for as long as it stays so. Needs the right to mount.
