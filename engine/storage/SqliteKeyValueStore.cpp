@@ -1,6 +1,8 @@
 #include "engine/storage/SqliteKeyValueStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,11 +82,30 @@ StoreFault WriteFault(int resultCode) {
   }
 }
 
+// Whether this process (its effective ids) may write the path.
+bool MayWrite(const fs::path& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
 // A save that exists but that this process may not write, or whose folder it may not write
 // (the journal lives beside it): read-only permissions or a read-only file system.
 bool WritableInPlace(const fs::path& file) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  return ::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+  return MayWrite(file) && MayWrite(folder);
+}
+
+// SQLite makes a save's WAL and index files with the save's permissions, so a run on a read-only
+// save leaves them read-only, which would keep the save read-only once the player frees it: they
+// are given the save's permissions again (when they are ours to change).
+void FreeCompanions(const fs::path& file) {
+  struct stat saved {};
+  if (!MayWrite(file) || ::stat(file.c_str(), &saved) != 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion(file.native() + suffix);
+    if (::access(companion.c_str(), F_OK) == 0 && !MayWrite(companion)) {
+      if (::chmod(companion.c_str(), saved.st_mode & 07777) == 0) {
+        Log("Gave '" + companion.string() + "' the save's permissions again");
+      }
+    }
+  }
 }
 
 const char* FaultText(StoreFault fault) {
@@ -317,6 +338,7 @@ struct SqliteKeyValueStore::Connection {
   // connection is closed and `reason` says why.
   Failure Open(const fs::path& file, std::string& reason) {
     Close();
+    FreeCompanions(file);
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, std::string what) {
       reason = std::move(what) + ": " + ErrorText(db, code);
@@ -372,13 +394,13 @@ struct SqliteKeyValueStore::Connection {
     return Failure::None;
   }
 
-  // Reads every value of a file that may not be written: read-only, or (a WAL
-  // file whose companions cannot be made) as an unchanging file.
+  // Reads every value of a file that may not be written: read-only; else, a WAL with no index
+  // file beside it that cannot be made (a read-only file system), from a private copy of both;
+  // else as an unchanging file (what the WAL holds is not seen then).
   static Failure ReadOnly(const fs::path& file, std::map<std::string, Value>& rows, std::string& reason) {
-    Failure failure = Failure::Unavailable;
-    for (const char* query : {"mode=ro", "immutable=1"}) {
+    auto read = [&](const std::string& name, int flags) {
       sqlite3* db = nullptr;
-      int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
       if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
         std::string check;
@@ -393,11 +415,30 @@ struct SqliteKeyValueStore::Connection {
       if (rc != SQLITE_OK) reason = "read-only open: " + ErrorText(db, rc);
       sqlite3_close_v2(db);
       if (rc == SQLITE_OK) return Failure::None;
-      failure = Classify(rc) == Failure::None ? Failure::Unavailable : Classify(rc);
-      if (failure == Failure::Damaged || failure == Failure::Locked) return failure;
       rows.clear();
+      return Classify(rc) == Failure::None ? Failure::Unavailable : Classify(rc);
+    };
+    const int readOnly = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    // Other failures may be of the way of reading, so the next way is tried.
+    auto final = [](Failure failure) {
+      return failure == Failure::None || failure == Failure::Damaged || failure == Failure::Locked;
+    };
+    Failure failure = read(FileUri(file, "mode=ro"), readOnly);
+    if (final(failure)) return failure;
+    std::error_code ec;
+    if (const fs::path wal(file.native() + "-wal"); fs::file_size(wal, ec) > 0 && !ec) {
+      static std::atomic<int> copies{0};
+      const fs::path folder = fs::temp_directory_path(ec) /
+                              ("rr-save-copy-" + std::to_string(::getpid()) + "-" + std::to_string(++copies));
+      const fs::path copy = folder / "save";
+      if (!ec && fs::create_directories(folder, ec) && fs::copy_file(file, copy, ec) &&
+          fs::copy_file(wal, copy.native() + "-wal", ec)) {
+        failure = read(copy.string(), SQLITE_OPEN_READWRITE);
+      }
+      fs::remove_all(folder, ec);
+      if (final(failure)) return failure;
     }
-    return failure;
+    return read(FileUri(file, "immutable=1"), readOnly);
   }
 
   int Write(const std::string& key, const Value& value) {
@@ -459,10 +500,13 @@ SqliteKeyValueStore::Attached SqliteKeyValueStore::Attach(const fs::path& file, 
     std::string readReason;
     Failure read = Connection::ReadOnly(file, result.rows, readReason);
     if (read == Failure::None) {
-      LogError("Save file '" + file.string() + "' is read-only (" + reason +
+      // A file and folder this process may write, on a file system that takes writes, failed
+      // for want of room (or a write error), not for being read-only.
+      result.fault =
+          failure == Failure::Unavailable && WritableInPlace(file) ? StoreFault::DiskFull : StoreFault::ReadOnly;
+      LogError("Save file '" + file.string() + "' is " + FaultText(result.fault) + " (" + reason +
                "); its values are used and new ones are kept until it can be written");
       result.read = result.persistent = true;
-      result.fault = StoreFault::ReadOnly;
       return result;
     }
     if (read == Failure::Damaged) failure = read;

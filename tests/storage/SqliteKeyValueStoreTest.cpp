@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -535,20 +536,23 @@ TEST_F(SqliteStoreTest, ReadOnlySaveIsUsedAndWrittenOnceWritable) {
   EXPECT_EQ(reopened->GetInt("StageCounter"), 7);
 }
 
-// Faults a save can have at start, each lifted while the game plays on. Until it is lifted the
-// file is not changed; once it is, the file is read and merged with what was set meanwhile, by
-// the game's own rules, before anything is written.
+// Faults a save can have at start, each lifted while the game plays on. The file is not changed
+// meanwhile. A file that could not be read at start is read once it can be and merged with what
+// was set meanwhile, by the game's own rules, before anything is written; one that could be read
+// gets the values set meanwhile once it takes writes. Either way the next run writes at once.
 struct StartFault {
   const char* name;
   engine::StoreFault told;  // what the player is told while it lasts
-  // Puts the fault on a good save (as the file's owner) and returns what lifts it.
-  std::function<std::function<void()>(const fs::path& file)> make;
+  bool readAtStart;
+  // Puts the fault on a good save (as the file's owner) and returns what lifts it; nothing when
+  // it cannot be made here. Mounts it makes go in `mounts`, undone after the test.
+  std::function<std::function<void()>(const fs::path& file, std::vector<fs::path>& mounts)> make;
 };
 
 void PrintTo(const StartFault& fault, std::ostream* os) { *os << fault.name; }
 
 // Another process holding a write lock on every byte of the file until released.
-std::function<void()> HoldFcntlLock(const fs::path& file) {
+std::function<void()> HoldFcntlLock(const fs::path& file, std::vector<fs::path>&) {
   int ready[2], hold[2];
   if (pipe(ready) != 0 || pipe(hold) != 0) return [] { ADD_FAILURE() << "no pipe"; };
   pid_t child = fork();
@@ -574,25 +578,82 @@ std::function<void()> HoldFcntlLock(const fs::path& file) {
   };
 }
 
+// The folder of `file` made a read-only file system: a read-only bind mount over itself.
+bool MountReadOnly(const fs::path& folder, std::vector<fs::path>& mounts) {
+  if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+  mounts.push_back(folder);
+  return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
 const StartFault kStartFaults[] = {
-    {"ExclusiveSqliteLock", engine::StoreFault::Locked,
-     [](const fs::path& file) -> std::function<void()> {
+    {"ExclusiveSqliteLock", engine::StoreFault::Locked, false,
+     [](const fs::path& file, std::vector<fs::path>&) -> std::function<void()> {
        auto other = std::make_shared<RawDb>(file);
        other->Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('x', 'int', 1)");
        return [other]() mutable { other.reset(); };
      }},
-    {"FcntlLockOnTheWholeFile", engine::StoreFault::Locked, HoldFcntlLock},
+    {"FcntlLockOnTheWholeFile", engine::StoreFault::Locked, false, HoldFcntlLock},
     // Root reads any file: the store runs as "nobody" (see the test) and the file is root's.
-    {"UnreadableFile", engine::StoreFault::Unavailable,
-     [](const fs::path& file) -> std::function<void()> {
+    {"UnreadableFile", engine::StoreFault::Unavailable, false,
+     [](const fs::path& file, std::vector<fs::path>&) -> std::function<void()> {
        fs::permissions(file, fs::perms::none);
        return [file] { fs::permissions(file, fs::perms::all); };
      }},
+    // In a folder it may write, SQLite makes the WAL and index files as read-only as the save.
+    {"ReadOnlyFile", engine::StoreFault::ReadOnly, true,
+     [](const fs::path& file, std::vector<fs::path>&) -> std::function<void()> {
+       fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       return [file] { fs::permissions(file, fs::perms::all); };
+     }},
+    // The values only in the WAL (a run killed before it merged them into the file), its index
+    // file gone, and a file system on which none can be made.
+    {"WalWithoutIndexOnReadOnlyMount", engine::StoreFault::ReadOnly, true,
+     [](const fs::path& file, std::vector<fs::path>& mounts) -> std::function<void()> {
+       sqlite3* db = nullptr;
+       sqlite3_open(file.c_str(), &db);
+       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+       const int rc = sqlite3_exec(db,
+                                   "PRAGMA wal_autocheckpoint = 0;"
+                                   "CREATE TEMP TABLE kept AS SELECT * FROM prefs; DELETE FROM prefs;"
+                                   "PRAGMA wal_checkpoint(TRUNCATE); INSERT INTO prefs SELECT * FROM kept",
+                                   nullptr, nullptr, nullptr);
+       sqlite3_close(db);
+       EXPECT_EQ(rc, SQLITE_OK);
+       EXPECT_GT(fs::file_size(file.native() + "-wal"), 0u);
+       fs::remove(file.native() + "-shm");
+       const fs::path folder = file.parent_path();
+       if (!MountReadOnly(folder, mounts)) return {};
+       return [folder] { ::umount2(folder.c_str(), MNT_DETACH); };
+     }},
+    {"FullDisk", engine::StoreFault::DiskFull, true,
+     [](const fs::path& file, std::vector<fs::path>& mounts) -> std::function<void()> {
+       const std::string save = ReadBytes(file);
+       const fs::path folder = file.parent_path();
+       if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k,mode=0777") != 0) return {};
+       mounts.push_back(folder);
+       WriteBytes(file, save);
+       fs::permissions(file, fs::perms::all);
+       const fs::path filler = folder / "filler";
+       {
+         std::ofstream out(filler, std::ios::binary);
+         const std::string block(4096, 'f');
+         while (out.write(block.data(), block.size()) && out.flush()) {
+         }
+       }
+       return [filler] { fs::remove(filler); };
+     }},
 };
 
-class SqliteStartFaultTest : public SqliteStoreTest, public ::testing::WithParamInterface<StartFault> {};
+class SqliteStartFaultTest : public SqliteStoreTest, public ::testing::WithParamInterface<StartFault> {
+ protected:
+  void TearDown() override {
+    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+  }
+  std::vector<fs::path> mounts;
+};
 
-TEST_P(SqliteStartFaultTest, SaveIsReadAndMergedBeforeAnythingIsWritten) {
+TEST_P(SqliteStartFaultTest, NothingSavedIsLostAndTheNextRunWritesAtOnce) {
+  const StartFault& fault = GetParam();
   {
     auto store = SqliteKeyValueStore::Open(file);
     store->SetInt("StageCounter", 10);
@@ -604,22 +665,25 @@ TEST_P(SqliteStartFaultTest, SaveIsReadAndMergedBeforeAnythingIsWritten) {
   // "nobody" may write the file and make its WAL beside it.
   fs::permissions(file.parent_path(), fs::perms::all);
   fs::permissions(file, fs::perms::all);
-  const std::string before = ReadBytes(file);
   AsUnprivilegedUser user;
   std::function<void()> lift;
-  user.AsOwner([&] { lift = GetParam().make(file); });
+  user.AsOwner([&] { lift = fault.make(file, mounts); });
+  if (!lift) GTEST_SKIP() << "cannot make this fault here";
+  std::string before;
+  user.AsOwner([&] { before = ReadBytes(file); });
 
-  LogCapture log;
   auto store = SqliteKeyValueStore::Open(file, rr::Prefs::MergeRuleFor);
-  EXPECT_EQ(store->Fault(), GetParam().told);
-  EXPECT_FALSE(store->HasReadFile());
-  // The game on values it could not read: a counter and stars from nothing, a new choice.
-  store->SetInt("StageCounter", 1);
-  store->SetInt("Stage Stars 1", 2);
+  EXPECT_EQ(store->Fault(), fault.told);
+  EXPECT_EQ(store->HasReadFile(), fault.readAtStart);
+  EXPECT_EQ(store->GetInt("Stage Stars 2"), fault.readAtStart ? std::optional<int32_t>(1) : std::nullopt);
+  // The game plays on what it has: counts a stage, betters stars, picks a language.
+  store->SetInt("StageCounter", store->GetInt("StageCounter").value_or(0) + 1);
+  if (store->GetInt("Stage Stars 1").value_or(0) < 2) store->SetInt("Stage Stars 1", 2);
   store->SetInt("Stage Stars 3", 3);
   store->SetString("Language", "en_EN");
   EXPECT_FALSE(store->Flush(std::chrono::milliseconds(300)));
   EXPECT_FALSE(store->Refresh());
+  EXPECT_EQ(store->Fault(), fault.told);
   user.AsOwner([&] { EXPECT_TRUE(ReadBytes(file) == before) << "the save changed before it was read"; });
   EXPECT_TRUE(AsideFiles(file).empty());
 
@@ -627,25 +691,25 @@ TEST_P(SqliteStartFaultTest, SaveIsReadAndMergedBeforeAnythingIsWritten) {
     lift();
     lift = nullptr;
   });
-  bool refreshed = false;
-  for (int i = 0; i < 500 && !refreshed; ++i) {
-    refreshed = store->Refresh();
-    if (!refreshed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(refreshed) << "the save was not read once the fault was lifted";
+  // Flush takes in a late read as the game's Refresh() each frame would.
   EXPECT_TRUE(store->Flush(std::chrono::seconds(10)));
   EXPECT_EQ(store->Fault(), engine::StoreFault::None);
-  auto check = [](const KeyValueStore& values) {
-    EXPECT_EQ(values.GetInt("StageCounter"), 10);    // the larger counter
-    EXPECT_EQ(values.GetInt("Stage Stars 1"), 3);    // the better stars
-    EXPECT_EQ(values.GetInt("Stage Stars 2"), 1);    // untouched, from the file
-    EXPECT_EQ(values.GetInt("Stage Stars 3"), 3);    // new
+  auto check = [&](const KeyValueStore& values) {
+    EXPECT_EQ(values.GetInt("StageCounter"), fault.readAtStart ? 11 : 10);  // counted on, or the larger
+    EXPECT_EQ(values.GetInt("Stage Stars 1"), 3);                            // the better stars
+    EXPECT_EQ(values.GetInt("Stage Stars 2"), 1);                            // untouched, from the file
+    EXPECT_EQ(values.GetInt("Stage Stars 3"), 3);                            // new
     EXPECT_EQ(values.GetInt("Hint Wall"), 1);
     EXPECT_EQ(values.GetString("Language"), "en_EN");  // the player's latest choice
   };
   check(*store);
   store.reset();
-  user.AsOwner([&] { check(*SqliteKeyValueStore::Open(file)); });
+
+  auto next = SqliteKeyValueStore::Open(file, rr::Prefs::MergeRuleFor);
+  check(*next);
+  EXPECT_EQ(next->Fault(), engine::StoreFault::None);
+  next->SetInt("Stage Stars 4", 1);
+  EXPECT_EQ(next->PendingWrites(), 0u) << "the next run does not write at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(, SqliteStartFaultTest, ::testing::ValuesIn(kStartFaults),
