@@ -57,6 +57,7 @@ struct Arguments {
   bool stageGiven = false;
   std::string language;  // screenshot: "en" or "ru" stands for the system's language
   bool pause = false;    // screenshot: pause the stage before the picture
+  long wonRounds = 1;    // screenshot of Playoffs: rounds the user has won (3: the cup)
   std::string prefix = "Result ";  // store-results: key prefix
   long count = -1;                 // store-results: how many (-1: until stopped)
   std::string remoteConfigUrl;     // where the remote configuration document is fetched
@@ -81,9 +82,10 @@ void PrintUsage() {
                "       ricochet-rink solve-stage N... | --all [--coarse] [--prove] [--threads N] [--max-tries N]\n"
                "                     [--mirroring M] [--write-demo] [--plot FILE.png]   prove stages can be won\n"
                "       ricochet-rink screenshot --state STATE --out FILE.png [--size WxH] [--seconds S]\n"
-               "                     [--stage N] [--language en|ru] [--pause] [--data-dir DIR]\n"
+               "                     [--stage N] [--language en|ru] [--pause] [--won-rounds N] [--data-dir DIR]\n"
                "                     (states Game, StageClear and StageFailed play stage N first;\n"
-               "                      Playoffs shows a tournament the user has taken past its quarter-final)\n"
+               "                      Playoffs shows a tournament the user has taken past its quarter-final,\n"
+               "                      or past N rounds: 3 ends it with the cup)\n"
                "Options take their value as --name VALUE or --name=VALUE. Sizes are 1 to 8192 pixels a\n"
                "side, seconds 0 to 86400 (decimal), stages counted from 1 as the stage list shows them;\n"
                "--stage alone plays that stage (--state Game).\n"
@@ -195,6 +197,10 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
         return BadArgument("--stage " + v + ": not a stage number (1, 2, ... as the stage list shows them)"), Parsed::Bad;
       args.stage = static_cast<int>(stage);
       args.stageGiven = true;
+    } else if (a == "--won-rounds") {
+      if (!value()) return Parsed::Bad;
+      if (!rr::ParseDecimal(v, 1, 3, args.wonRounds))
+        return BadArgument("--won-rounds " + v + ": 1, 2 or 3 (the quarter-final, the semi-final, the final)"), Parsed::Bad;
     } else if (a == "--language") {
       if (!value()) return Parsed::Bad;
       if (v != "en" && v != "ru") return BadArgument("--language " + v + ": en or ru"), Parsed::Bad;
@@ -383,11 +389,14 @@ int RunScreenshot(const Arguments& args) {
   app.Boot();
   GoToRequestedState(sdl, app, args.state, args.stage);
   if (auto* gm = rr::GameManager::InstanceIfAny(); gm && args.state == rr::AppState::Playoffs) {
-    // A tournament under way: the user has won the quarter-final and comes back to the bracket.
-    sdl.Advance(app.World(), 0.1);
+    // A tournament under way: the user has won the quarter-final (and the rounds after it, if
+    // asked) and comes back to the bracket.
     const int limit = rr::TournamentMode::SeriesLimit();
-    gm->Playoffs().PlayoffCurrentResult = {limit, limit - 1};
-    gm->GoToState(rr::AppState::Playoffs, true, 0);
+    for (long round = 0; round < args.wonRounds; ++round) {
+      sdl.Advance(app.World(), 0.1);
+      gm->Playoffs().PlayoffCurrentResult = {limit, limit - 1};
+      gm->GoToState(rr::AppState::Playoffs, true, 0);
+    }
   }
   if (auto* gm = rr::GameManager::InstanceIfAny(); gm && args.pause) {
     sdl.Advance(app.World(), 0.1);

@@ -33,13 +33,16 @@ engine::Vec2 CentreOf(const CommandCircle* slot) {
 void PlayoffsScreen::Reflect(engine::Fields<PlayoffsScreen>& f) {
   f.Field("LineTemplate", &PlayoffsScreen::LineTemplate)
       .Field("ar3thPlaceObjects", &PlayoffsScreen::ar3thPlaceObjects)
+      .Field("Champion", &PlayoffsScreen::Champion)
+      .Field("ChampionSlot", &PlayoffsScreen::ChampionSlot)
       .Method("Back", &PlayoffsScreen::Back)
       .Method("Play", &PlayoffsScreen::Play)
       .Method("Repeat", &PlayoffsScreen::Repeat);
 }
 
 void PlayoffsScreen::Awake() {
-  for (CommandCircle* slot : GetNode()->GetComponentsInChildren<CommandCircle>(true)) arCommandCircles.emplace_back(slot);
+  for (CommandCircle* slot : GetNode()->GetComponentsInChildren<CommandCircle>(true))
+    if (slot != ChampionSlot.Get()) arCommandCircles.emplace_back(slot);
   for (PlayoffScore* score : GetNode()->GetComponentsInChildren<PlayoffScore>(true)) arPlayoffScores.emplace_back(score);
 }
 
@@ -89,16 +92,9 @@ void PlayoffsScreen::DrawBracket(const std::vector<std::pair<Command, Command>>&
     const auto [first, second] = pairs[p];
     Player* firstFigure = arCommandCircles[2 * p] ? arCommandCircles[2 * p]->Player.Get() : nullptr;
     Player* secondFigure = arCommandCircles[2 * p + 1] ? arCommandCircles[2 * p + 1]->Player.Get() : nullptr;
-    const struct {
-      Player* figure;
-      Command team;
-      FormType kit;
-    } sides[] = {{firstFigure, first, FormType::Dark}, {secondFigure, second, FormType::Light}};
-    for (const auto& side : sides) {
-      if (!side.figure) continue;
-      side.figure->SetCommandData(CommandManager::GetCommandData(side.team, side.kit));
-      side.figure->GetNode()->SetActive(true);
-    }
+    if (CommandCircle* slot = arCommandCircles[2 * p].Get()) slot->SetTeam(first, FormType::Dark, first == userCommand);
+    if (CommandCircle* slot = arCommandCircles[2 * p + 1].Get())
+      slot->SetTeam(second, FormType::Light, second == userCommand);
     if (p < results.size()) {
       const auto [k, v] = results[p];
       // A label stays hidden, as authored, until its pairing has a result.
@@ -111,6 +107,7 @@ void PlayoffsScreen::DrawBracket(const std::vector<std::pair<Command, Command>>&
       Player* loser = v >= k ? firstFigure : secondFigure;
       if (winner) winner->VictoryNow();
       if (loser) loser->LosingNow();
+      if (p == FINAL_PAIRING) ShowChampion(v >= k ? second : first, userCommand);
     } else if (first == userCommand || second == userCommand) {
       Player* user = first == userCommand ? firstFigure : secondFigure;
       if (Blink* blink = user ? user->GetComponent<Blink>() : nullptr) blink->SetEnabled(true);
@@ -122,6 +119,14 @@ void PlayoffsScreen::DrawBracket(const std::vector<std::pair<Command, Command>>&
   if (noThirdPlace || userInFinal)
     for (auto& object : ar3thPlaceObjects)
       if (engine::Node* node = object.Get()) node->SetActive(false);
+}
+
+void PlayoffsScreen::ShowChampion(Command champion, Command userCommand) {
+  CommandCircle* slot = ChampionSlot.Get();
+  if (!slot) return;
+  if (engine::Node* shown = Champion.Get()) shown->SetActive(true);
+  slot->SetTeam(champion, FormType::Dark, champion == userCommand);
+  if (Player* figure = slot->Player.Get()) figure->VictoryNow();
 }
 
 }  // namespace rr

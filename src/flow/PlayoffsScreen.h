@@ -1,7 +1,8 @@
 #pragma once
 // The tournament bracket: sixteen team slots (slots 2p and 2p + 1 hold pairing p: quarter-finals,
 // semi-finals, the final, the match for third place), the lines joining them, the results, the
-// winners celebrating and the losers despairing, the user's next match blinking. The part of the
+// winners celebrating and the losers despairing, each slot's flag and short name, the user's team
+// framed and marked "YOU" and its next match blinking, and the champion beside the final. The part of the
 // bracket for third place shows only to a user who lost a semi-final. Drawn once, when the screen
 // starts, from the controller's bracket.
 #include <utility>
@@ -23,9 +24,14 @@ class PlayoffsScreen : public engine::Component, public BackHandler {
  public:
   static void Reflect(engine::Fields<PlayoffsScreen>& f);
   static constexpr int SLOT_COUNT = 16;
+  static constexpr size_t FINAL_PAIRING = 6;
 
   engine::Ref<engine::Node> LineTemplate;  // a template whose root carries a UiLine
   std::vector<engine::Ref<engine::Node>> ar3thPlaceObjects;
+  // The cup's slot, apart from the sixteen, and what shows it: the winner once the final has a
+  // result.
+  engine::Ref<engine::Node> Champion;
+  engine::Ref<CommandCircle> ChampionSlot;
 
   void Awake() override;
   void Start() override;
@@ -39,6 +45,7 @@ class PlayoffsScreen : public engine::Component, public BackHandler {
 
  private:
   void DrawLines();
+  void ShowChampion(Command champion, Command userCommand);
 
   std::vector<engine::Ref<CommandCircle>> arCommandCircles;
   std::vector<engine::Ref<PlayoffScore>> arPlayoffScores;

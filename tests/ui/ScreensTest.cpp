@@ -18,6 +18,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "core/StringExtension.h"
+#include "flow/CommandCircle.h"
 #include "flow/GameManager.h"
 #include "flow/PlayoffsScreen.h"
 #include "flow/TournamentMode.h"
@@ -342,6 +344,58 @@ TEST_F(BracketTest, ResultsShowWithWinnersCelebratingAndTheThirdPlaceOnlyForASem
     for (Player* figure : figures) blinking += figure->GetNode()->ActiveSelf() && Blinking(figure) ? 1 : 0;
     EXPECT_EQ(blinking, c.user == Command::Russia ? 0 : 1);
   }
+}
+
+TEST_F(BracketTest, EverySlotShowsItsTeamsFlagAndNameTheUsersIsFramedAsYouAndTheCupSlotTheWinner) {
+  auto pairs = quarterFinals;
+  pairs[3].second = Command::Grasshoppers;  // a club: its logo stands for a flag
+  pairs.push_back({Command::Canada, Command::Sweden});
+  pairs.push_back({Command::Finland, Command::Grasshoppers});
+  pairs.push_back({Command::Sweden, Command::Grasshoppers});  // the final
+  pairs.push_back({Command::Canada, Command::Finland});
+  const std::vector<std::pair<int32_t, int32_t>> results = {{1, 2}, {0, 2}, {2, 1}, {2, 2}, {0, 2}, {1, 2}};
+  struct Case {
+    const char* what;
+    size_t pairings, results;
+    Command user;
+    Command champion;  // Random: no cup slot yet
+  };
+  for (const Case& c : {Case{"a fresh bracket", 4, 0, Command::Sweden, Command::Random},
+                        Case{"the final under way", 8, 6, Command::Sweden, Command::Random},
+                        Case{"the user won the final", 8, 7, Command::Sweden, Command::Sweden},
+                        Case{"a club won it", 8, 7, Command::Canada, Command::Grasshoppers}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<int32_t, int32_t>> shown(results.begin(), results.begin() + std::min<size_t>(c.results, 6));
+    if (c.results == 7) shown.push_back(c.champion == Command::Sweden ? std::pair{2, 1} : std::pair{0, 2});
+    ASSERT_NE(Open({pairs.begin(), pairs.begin() + c.pairings}, shown, c.user), nullptr);
+    std::vector<CommandCircle*> slots;
+    for (const char* column : {"Quarter-finals", "Semi-finals", "Final", "Third Place/Slots"})
+      for (engine::Node* slot : Find(std::string("Playoffs/Canvas/Screen/") + column)->Children())
+        slots.push_back(slot->GetComponent<CommandCircle>());
+    ASSERT_EQ(slots.size(), 16u);
+    for (size_t p = 0; p < c.pairings; ++p)
+      for (int side = 0; side < 2; ++side) {
+        const Command team = side == 0 ? pairs[p].first : pairs[p].second;
+        CommandCircle* slot = slots[2 * p + side];
+        SCOPED_TRACE(slot->GetNode()->Path());
+        const std::string flag = CommandManager::GetCountryFlag(team);
+        EXPECT_EQ(slot->Flag->Sprite, flag.empty() ? CommandManager::GetCommandLogo(team) : flag);
+        EXPECT_FALSE(slot->Flag->Sprite.empty());
+        EXPECT_TRUE(slot->Flag->GetNode()->ActiveSelf());
+        EXPECT_EQ(slot->ShortName->GetText(), StringExtension::ToStringShort(team));
+        // Every slot of the user's team carries the steady mark, blinking or not.
+        EXPECT_EQ(slot->You->ActiveSelf(), team == c.user);
+      }
+    for (size_t s = 2 * c.pairings; s < 16; ++s) EXPECT_FALSE(slots[s]->You->ActiveSelf()) << s;
+    EXPECT_EQ(Find("Playoffs/Canvas/Screen/Champion")->ActiveSelf(), c.champion != Command::Random);
+    if (c.champion == Command::Random) continue;
+    auto* cup = Find("Playoffs/Canvas/Screen/Champion/Slot")->GetComponent<CommandCircle>();
+    EXPECT_EQ(cup->ShortName->GetText(), StringExtension::ToStringShort(c.champion));
+    EXPECT_EQ(cup->You->ActiveInHierarchy(), c.champion == c.user);
+    EXPECT_EQ(cup->Player->Amotion, AmotionType::Victory);
+  }
+  EXPECT_EQ(Find("Playoffs/Canvas/Screen/Quarter-finals/Slot 2/You/Tag/Label")->GetComponent<engine::Text>()->GetText(),
+            "YOU");
 }
 
 TEST_F(ScreensTest, TheGameListFillsItsBlocksPageByPage) {
