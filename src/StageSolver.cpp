@@ -1193,6 +1193,21 @@ int RunSolveStage(const std::vector<std::string>& args, std::ostream& out, std::
   }
   if (all) positions.clear();
   engine::Logger::SetEcho(false);
+  if (!positions.empty()) {
+    // A position past the list is a bad argument, as --stage's is, not a stage that failed.
+    RegisterStageTypes();
+    size_t count = 0;
+    {
+      Runner reader(options, 0);
+      const DataLists* lists = DataLists::GetSettings();
+      count = lists ? lists->AttackStages.size() : 0;
+    }
+    for (size_t p : positions)
+      if (p >= count) {
+        err << "solve-stage: " << p + 1 << ": out of range, there are " << count << " stages (1 to " << count << ")\n";
+        return kExitBadArgument;
+      }
+  }
   const auto wallStart = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
   const std::vector<StageReport> reports = SolveStages(positions, options);

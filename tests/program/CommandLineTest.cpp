@@ -78,6 +78,7 @@ TEST(CommandLineTest, BadArgumentsAreNamedAndExitWithTwo) {
       {{"solve-stage", "1", "--max-tries", "99999999999999999999"}, "--max-tries 99999999999999999999"},
       {{"solve-stage", "0x10"}, "0x10: not a stage position"},
       {{"solve-stage", "0"}, "0: not a stage position"},
+      {{"solve-stage", "2", "99"}, "99: out of range, there are"},
       {{"solve-stage", "--all=1"}, "--all takes no value"},
       {{"solve-stage", "--plot="}, "--plot: empty"},
       {{"fly"}, "unknown command: fly"},
