@@ -192,7 +192,7 @@ TEST_P(ResultCardTest, APuckStoppedWithinItsWidthOfTheGoalLineIsANearMiss) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Active(dialog, std::string("Panel/") + ScreenDialog::SO_CLOSE), c.nearMiss);
     if (c.nearMiss) {
-      EXPECT_EQ(TextOf(dialog, "Panel/So Close/Label"), Russian() ? "СОВСЕМ РЯДОМ!" : "SO CLOSE!");
+      EXPECT_EQ(TextOf(dialog, "Panel/So Close/Label"), Russian() ? "ПОЧТИ ГОЛ!" : "SO CLOSE!");
     }
   }
 }
