@@ -1,6 +1,7 @@
 // Frames of play as a person sees them: a stage demo at 60 frames a second with SDL's software
 // renderer, from the aim through the shot, the flight, the goal and the close-up to the result
-// card, each frame timed whole (the game's update, the drawing and the present). Per phase, the
+// card, each frame timed whole (the game's update, the drawing and the present), a frame begun
+// every sixtieth of a second. Per phase, the
 // median, the 99th percentile and the worst frame in milliseconds. Run pinned to one core
 // (taskset -c 2 rr_bench --benchmark_filter=PlayFrames) for the figures that count.
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderScene.h"
@@ -73,8 +75,13 @@ void BM_PlayFrames(benchmark::State& state) {
     world.AddSystem(renderer.get());
     // Frames until the demo ends (or half a minute), then the result card for four seconds.
     int frames = 0, after = 0;
+    // Paced as on screen: a frame starts every sixtieth of a second, so what runs off the frame
+    // (sharpening pictures) has the time between frames, as it would.
+    auto next = std::chrono::steady_clock::now();
     while (frames < 60 * 30 && after < 240) {
+      std::this_thread::sleep_until(next);
       const auto t0 = std::chrono::steady_clock::now();
+      next = std::max(next, t0) + std::chrono::microseconds(16667);
       world.Frame(kStep);
       const auto t1 = std::chrono::steady_clock::now();
       const Phase phase = PhaseNow(*gm, world);

@@ -119,6 +119,9 @@ void Application::RunHeadless(double seconds) {
 void Application::SetUpDrawing(engine::SdlRenderer& renderer) {
   renderer.SetSortingLayers({"Default", ScreenDialog::FORWARD_SORTING_LAYER});
   renderer.SetLayersOverCanvases(ScreenDialog::FORWARD_SORTING_LAYER);
+  // A zoom draws the sizes it passes through from those already made, scaled, and makes them
+  // sharp once it settles, off the frame.
+  renderer.Sprites().SetDeferredSharpening(true);
 }
 
 }  // namespace rr

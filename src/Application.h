@@ -49,7 +49,8 @@ class Application {
 
   static std::filesystem::path DefaultAssetDir();
   // The game's drawing order on a renderer: "UI" after "Default", and over the canvases, so a
-  // figure brought forward shows over a dialog and the figures of the menus over their tiles.
+  // figure brought forward shows over a dialog and the figures of the menus over their tiles;
+  // pictures sharpened after a zoom off the frame.
   static void SetUpDrawing(engine::SdlRenderer& renderer);
   // The save file in a data folder.
   static std::filesystem::path SaveFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.sqlite"; }

@@ -553,16 +553,42 @@ void SdlRenderer::Copy(const SpriteTexture& tex, const SDL_FRect& where, SDL_Col
   SDL_SetTextureAlphaMod(tex.texture, color.a);
   SDL_FRect dst = where;
   const bool unscaled = Snap(tex, &dst);
-  if (color.a == 255 && flip == SDL_FLIP_NONE && unscaled && tex.bands && !tex.Opaque() &&
+  // A stand-in for a size not made yet (a zoom) is mostly opaque pictures stretched: their
+  // opaque bands are stretched without blending too.
+  const bool stretchedStandIn = software_ && tex.standIn && !unscaled;
+  if (color.a == 255 && flip == SDL_FLIP_NONE && (unscaled || stretchedStandIn) && tex.bands && !tex.Opaque() &&
       tex.OpaqueArea() * 8 >= static_cast<long>(tex.width) * tex.height) {
-    // Blend only beside the opaque columns of each band; those are a plain copy. Bands with
-    // nothing opaque run together into one blended copy.
+    CopyByBands(tex, dst);
+    return;
+  }
+  SDL_SetTextureBlendMode(tex.texture, tex.Opaque() && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
+  else SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::CopyByBands(const SpriteTexture& tex, const SDL_FRect& dst) {
+  // Blend only beside the opaque columns of each band; those are a plain copy. Bands with
+  // nothing opaque run together into one blended copy. Stretched, each piece ends on the whole
+  // pixel its edge falls in, so neighbours meet without a gap.
+  const float kx = dst.w / static_cast<float>(tex.width), ky = dst.h / static_cast<float>(tex.height);
+  const bool exact = kx == 1 && ky == 1;
+  auto at = [exact](float origin, int i, float k) { return exact ? origin + i : std::round(origin + i * k); };
+  {
     auto copy = [&](int x, int y, int w, int h, bool blend) {
       if (w <= 0 || h <= 0) return;
       SDL_SetTextureBlendMode(tex.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
       const SDL_Rect src{x, y, w, h};
-      const SDL_FRect part{dst.x + x, dst.y + y, static_cast<float>(w), static_cast<float>(h)};
+      const float x0 = at(dst.x, x, kx), y0 = at(dst.y, y, ky);
+      const SDL_FRect part{x0, y0, at(dst.x, x + w, kx) - x0, at(dst.y, y + h, ky) - y0};
+      if (part.w <= 0 || part.h <= 0) return;
+      // Stretched, an opaque piece takes the nearest pixel: SDL stretches those several times
+      // faster than filtered, and the piece is sharp once the size asked for is made.
+      if (!exact && !blend) SDL_SetTextureScaleMode(tex.texture, SDL_ScaleModeNearest);
       SDL_RenderCopyF(renderer_, tex.texture, &src, &part);
+      if (!exact && !blend) {
+        SDL_RenderFlush(renderer_);  // a queued copy reads the mode when it runs
+        SDL_SetTextureScaleMode(tex.texture, SDL_ScaleModeLinear);
+      }
     };
     int pending = -1;  // top row of blended rows not yet drawn
     for (const OpaqueBand& b : *tex.bands) {
@@ -577,11 +603,7 @@ void SdlRenderer::Copy(const SpriteTexture& tex, const SDL_FRect& where, SDL_Col
       copy(b.right, b.top, tex.width - b.right, rows, true);
     }
     if (pending >= 0) copy(0, pending, tex.width, tex.height - pending, true);
-    return;
   }
-  SDL_SetTextureBlendMode(tex.texture, tex.Opaque() && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
-  else SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::DrawPlanned(const SpriteDraw& d) {
@@ -887,7 +909,12 @@ PixelImage SdlRenderer::Capture(World& world, int width, int height) {
   }
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   SDL_SetRenderTarget(renderer_, target);
+  // A picture is what it is once settled: nothing stands in for a size not made yet.
+  const bool deferred = sprites_.DefersSharpening();
+  sprites_.FinishSharpening();
+  sprites_.SetDeferredSharpening(false);
   Draw(world);
+  sprites_.SetDeferredSharpening(deferred);
   PixelImage img = ReadPixels();
   SDL_SetRenderTarget(renderer_, previous);
   SDL_DestroyTexture(target);

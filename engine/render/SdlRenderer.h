@@ -144,6 +144,8 @@ class SdlRenderer : public WorldSystem {
   bool PlanSprite(SpriteRenderer& sprite, const CameraView& view, const Viewport& vp, SpriteDraw* out);
   void DrawPlanned(const SpriteDraw& draw);
   void Copy(const SpriteTexture& tex, const SDL_FRect& dst, SDL_Color color, int flip);
+  // Opaque columns of each band copied, the rest blended; dst may stretch the texture.
+  void CopyByBands(const SpriteTexture& tex, const SDL_FRect& dst);
   // Rows of the viewport that an opaque copy will cover edge to edge: no need to fill them first.
   static bool CoveredRows(const SpriteDraw& draw, const Viewport& vp, int* top, int* bottom);
   void RecordLine(LineRenderer& line, const CameraView& view);

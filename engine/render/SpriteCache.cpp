@@ -66,6 +66,13 @@ void SpriteCache::Release(Entry& e) {
 }
 
 void SpriteCache::Clear() {
+  // Pictures still being made were asked for what is going now.
+  if (worker_) {
+    worker_->Finish();
+    for (RasterWorker::Done& d : worker_->TakeDone())
+      if (d.argb) SDL_FreeSurface(d.argb);
+  }
+  wants_.clear();
   for (auto& [key, entry] : textures_) Release(entry);
   for (auto& [key, entry] : parts_) Release(entry);
   for (auto& [key, entry] : turned_) Release(entry);
@@ -148,10 +155,10 @@ void SpriteCache::Upload(SDL_Surface* surface, Entry* into, bool closeSeams) {
   else SDL_FreeSurface(rgba);
 }
 
-void SpriteCache::MakeTexture(SDL_Surface* argb, SpriteTexture* t) {
+void SpriteCache::MakeTexture(SDL_Surface* argb, SpriteTexture* t, std::vector<OpaqueBand>* bands) {
   t->width = argb->w;
   t->height = argb->h;
-  t->bands = std::make_shared<const std::vector<OpaqueBand>>(FindOpaqueBands(argb));
+  t->bands = std::make_shared<const std::vector<OpaqueBand>>(bands ? std::move(*bands) : FindOpaqueBands(argb));
   t->texture = SDL_CreateTextureFromSurface(renderer_, argb);
   t->serial = NextTextureSerial();
   if (t->texture) {
@@ -320,6 +327,7 @@ SpriteTexture SpriteCache::GetPart(const std::string& name, const Source& s, int
   const int bw = SizeBucket(static_cast<float>(w)), bh = SizeBucket(static_cast<float>(h));
   // The bucket's slot that holds what shows; else the one drawn longest ago, unless that was
   // this frame (another copy of the picture showing another part of it): then a new slot.
+  // One at this very size first: a sharp one made after a zoom sits beside the one it replaces.
   Entry* held = nullptr;
   Entry* spare = nullptr;
   int slots = 0;
@@ -329,10 +337,30 @@ SpriteTexture SpriteCache::GetPart(const std::string& name, const Source& s, int
        ++it, ++slots) {
     Entry& e = it->second;
     if (Holds(e.tex, w, h, visible)) {
-      held = &e;
-      break;
+      if (!held || (e.tex.fullWidth == w && e.tex.fullHeight == h)) held = &e;
+      continue;
     }
     if (e.lastUsed < frame_ && (!spare || e.lastUsed < spare->lastUsed)) spare = &e;
+  }
+  const WantKey want{WantKind::Part, name, bw, bh, 0, 0};
+  auto wanted = [&] {
+    Want x;
+    const SDL_FRect part = Around(visible, static_cast<float>(w), static_cast<float>(h));
+    x.part = {static_cast<int>(part.x), static_cast<int>(part.y), static_cast<int>(part.w), static_cast<int>(part.h)};
+    x.svg = SvgPart(s.svgText, w, h, x.part.x, x.part.y, x.part.w, x.part.h);
+    return x;
+  };
+  if (deferred_ && (!held || held->tex.fullWidth != w || held->tex.fullHeight != h)) {
+    // Another size stands in (scaled) until this one has settled and been made.
+    Entry* standIn = held ? held : StandIn(name, w, h, &visible);
+    if (standIn && !NeedsPixels(*standIn, tint, swap)) {
+      Ask(want, w, h, wanted);
+      standIn->lastUsed = frame_;
+      ++standIns_;
+      SpriteTexture t = Variant(*standIn, tint, swap);
+      t.standIn = true;
+      return t;
+    }
   }
   auto make = [&](Entry& e) {
     const SDL_FRect part = Around(visible, static_cast<float>(w), static_cast<float>(h));
@@ -408,6 +436,25 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
   const int h = std::max(1, static_cast<int>(std::lround(std::clamp(pixelHeight, 1.f, kMax))));
   auto key = std::make_tuple(name, SizeBucket(static_cast<float>(w)), SizeBucket(static_cast<float>(h)));
   auto it = textures_.find(key);
+  const WantKey want{WantKind::Whole, name, std::get<1>(key), std::get<2>(key), 0, 0};
+  auto wanted = [&] {
+    Want x;
+    x.svg = SvgAtSize(s.svgText, w, h);
+    return x;
+  };
+  if (it == textures_.end() && deferred_) {
+    // Another size stands in (scaled) until this one has settled and been made.
+    const bool exact = w == std::lround(pixelWidth) && h == std::lround(pixelHeight);
+    Entry* standIn = StandIn(name, w, h, exact ? visible : nullptr);
+    if (standIn && !NeedsPixels(*standIn, tint, swap)) {
+      Ask(want, w, h, wanted);
+      standIn->lastUsed = frame_;
+      ++standIns_;
+      SpriteTexture t = Variant(*standIn, tint, swap);
+      t.standIn = true;
+      return t;
+    }
+  }
   if (it == textures_.end()) {
     Entry& e = textures_[key];
     e.keepPixels = WantsPixels(s.svgText, tint, swap);
@@ -423,7 +470,9 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
     constexpr int kSettled = 30;
     if (e.wantW == w && e.wantH == h) ++e.streak;
     else e.wantW = w, e.wantH = h, e.streak = 1;
-    if (e.streak >= kSettled) {
+    if (e.streak >= kSettled && deferred_) {
+      Ask(want, w, h, wanted);
+    } else if (e.streak >= kSettled) {
       Release(e);
       Rasterise(name, SvgAtSize(s.svgText, w, h), w, h, &e);
       e.streak = 0;
@@ -439,17 +488,19 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
 }
 
 const SDL_Surface* SpriteCache::Upright(const std::string& name, const Source& source, int w, int h, SDL_Color tint,
-                                        const Texture2D* swap) {
+                                        const Texture2D* swap, bool* standIn) {
   const SwapPalette* palette = Palette(swap);
   UprightEntry& u =
       uprights_[{name, w, h, PackTint(tint), palette ? swap->Id() : 0, palette ? swap->Version() : 0}];
   u.lastUsed = frame_;
   if (u.pixels || u.failed) return u.pixels;
+  // Tinted copies are made from a plain upright of this very size, never a stand-in.
+  if (PackTint(tint) != 0xFFFFFFFFu) standIn = nullptr;
   u.failed = true;  // until it is made: a picture that does not rasterise is not tried every frame
   if (PackTint(tint) != 0xFFFFFFFFu) {
     // A tint (a fade, say) is a copy of the untinted pixels, not another rasterisation. The
     // table reads the picture's own colours, so it went first.
-    const SDL_Surface* plain = Upright(name, source, w, h, kNoTint, swap);
+    const SDL_Surface* plain = Upright(name, source, w, h, kNoTint, swap, nullptr);
     if (!plain) return nullptr;
     UprightEntry& tinted = uprights_[{name, w, h, PackTint(tint), palette ? swap->Id() : 0, palette ? swap->Version() : 0}];
     tinted.pixels = SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(plain), SDL_PIXELFORMAT_ARGB8888, 0);
@@ -460,8 +511,33 @@ const SDL_Surface* SpriteCache::Upright(const std::string& name, const Source& s
   }
   // Recoloured as the upright copies are: in its SVG colours when the table allows, else by pixel.
   const bool fromSvg = SvgCanTake(palette, source.svgText);
-  std::string svg = SvgAtSize(source.svgText, w, h);
-  if (fromSvg) svg = SvgWithPalette(svg, *palette);
+  auto svgText = [&] { return fromSvg ? SvgWithPalette(SvgAtSize(source.svgText, w, h), *palette) : SvgAtSize(source.svgText, w, h); };
+  const uint64_t table = palette ? swap->Id() : 0;
+  const uint32_t tableVersion = palette ? swap->Version() : 0;
+  if (deferred_ && standIn) {
+    // The nearest size held of the same picture and table stands in until this one is made.
+    const SDL_Surface* nearest = nullptr;
+    double best = 0;
+    for (auto it = uprights_.lower_bound({name, 0, 0, 0, 0, 0}); it != uprights_.end() && std::get<0>(it->first) == name; ++it) {
+      const auto& [n, uw, uh, packed, id, version] = it->first;
+      if (!it->second.pixels || packed != 0xFFFFFFFFu || id != table || version != tableVersion) continue;
+      const double score = std::fabs(std::log(static_cast<double>(uw) / w));
+      if (!nearest || score < best) nearest = it->second.pixels, best = score, it->second.lastUsed = frame_;
+    }
+    if (nearest) {
+      uprights_.erase({name, w, h, PackTint(tint), table, tableVersion});  // nothing made at this size yet
+      *standIn = true;
+      Ask({WantKind::Upright, name, w, h, table, tableVersion}, w, h, [&] {
+        Want x;
+        x.svg = svgText();
+        if (palette && !fromSvg) x.palette = *palette;
+        return x;
+      });
+      ++standIns_;
+      return nearest;
+    }
+  }
+  const std::string svg = svgText();
   SDL_Surface* raw = RasteriseSurface(name, svg, w, h);
   if (!raw) return nullptr;
   u.pixels = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -481,25 +557,31 @@ SpriteTexture SpriteCache::GetTurned(const std::string& name, int w, int h, int 
   const SwapPalette* palette = Palette(swap);
   auto key = std::make_tuple(name, w, h, rightDegrees, downDegrees, PackTint(tint), palette ? swap->Id() : 0,
                              palette ? swap->Version() : 0u);
+  // The upright picture comes per size bucket, as straight copies do, so a part that grows by a
+  // pixel as it moves is not rasterised again; the turn scales it to the size asked.
+  const int uw = SizeBucket(static_cast<float>(w)), uh = SizeBucket(static_cast<float>(h));
   auto it = turned_.find(key);
   if (it != turned_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.tex;
+    Entry& made = it->second;
+    made.lastUsed = frame_;
+    // Turned from a stand-in: turned again once the upright of its own size is there.
+    const auto upright = made.standIn ? uprights_.find({name, uw, uh, PackTint(tint), std::get<6>(key), std::get<7>(key)})
+                                      : uprights_.end();
+    if (upright == uprights_.end() || !upright->second.pixels) return made.tex;
+    Release(made);
+    turned_.erase(it);
   }
   // Table and tint are in the upright pixels already, so the turned copy is final.
   Entry& e = turned_[key];
   e.lastUsed = frame_;
-  // The upright picture comes per size bucket, as straight copies do, so a part that grows by a
-  // pixel as it moves is not rasterised again; the turn scales it to the size asked.
-  const int uw = SizeBucket(static_cast<float>(w)), uh = SizeBucket(static_cast<float>(h));
-  const SDL_Surface* upright = Upright(name, s, uw, uh, tint, swap);
+  const SDL_Surface* upright = Upright(name, s, uw, uh, tint, swap, &e.standIn);
   if (!upright) return {};
   auto unit = [](int degrees) {
     const float r = static_cast<float>(degrees) * kDegToRad;
     return Vec2{std::cos(r), std::sin(r)};
   };
-  SDL_Surface* turned = TurnSurface(upright, unit(rightDegrees) * (static_cast<float>(w) / static_cast<float>(uw)),
-                                    unit(downDegrees) * (static_cast<float>(h) / static_cast<float>(uh)));
+  SDL_Surface* turned = TurnSurface(upright, unit(rightDegrees) * (static_cast<float>(w) / static_cast<float>(upright->w)),
+                                    unit(downDegrees) * (static_cast<float>(h) / static_cast<float>(upright->h)));
   if (!turned) return {};
   ++turnsMade_;
   MakeTexture(turned, &e.tex);
@@ -602,6 +684,10 @@ size_t SpriteCache::Budget() const {
 }
 
 void SpriteCache::EndFrame() {
+  TakeSharpened();
+  // Sizes a zoom passed through and no longer asks for.
+  for (auto it = wants_.begin(); it != wants_.end();)
+    it = !it->second.ticket && it->second.lastAsked < frame_ - 1 ? wants_.erase(it) : std::next(it);
   const long long now = frame_++;
   const size_t total = Bytes();
   const size_t budget = Budget();
@@ -655,6 +741,97 @@ void SpriteCache::EndFrame() {
   }
   for (auto it = palettes_.begin(); it != palettes_.end();)
     it = it->second.lastUsed <= cut ? palettes_.erase(it) : std::next(it);
+}
+
+void SpriteCache::FinishSharpening() {
+  if (!worker_) return;
+  worker_->Finish();
+  TakeSharpened();
+}
+
+bool SpriteCache::Ask(const WantKey& key, int w, int h, const std::function<Want()>& make) {
+  Want& want = wants_[key];
+  if (want.ticket) return true;
+  if (want.lastAsked == frame_) return false;
+  if (want.w == w && want.h == h && want.lastAsked == frame_ - 1) ++want.streak;
+  else want.w = w, want.h = h, want.streak = 1;
+  want.lastAsked = frame_;
+  if (want.streak < kSettleFrames) return false;
+  Want made = make();
+  made.w = w, made.h = h, made.streak = want.streak, made.lastAsked = frame_;
+  const bool part = std::get<0>(key) == WantKind::Part;
+  if (!worker_) worker_ = std::make_unique<RasterWorker>();
+  made.ticket = worker_->Submit(made.svg, part ? made.part.w : w, part ? made.part.h : h);
+  want = std::move(made);
+  return true;
+}
+
+void SpriteCache::TakeSharpened() {
+  if (!worker_) return;
+  for (RasterWorker::Done& done : worker_->TakeDone()) {
+    auto it = std::find_if(wants_.begin(), wants_.end(), [&](const auto& w) { return w.second.ticket == done.ticket; });
+    if (it != wants_.end()) Install(it->first, it->second, done);
+    if (done.argb) SDL_FreeSurface(done.argb);
+    if (it != wants_.end()) wants_.erase(it);
+  }
+}
+
+void SpriteCache::Install(const WantKey& key, Want& want, RasterWorker::Done& done) {
+  const auto& [kind, name, bw, bh, table, tableVersion] = key;
+  if (!done.argb) {
+    LogWarning("Sprite '" + name + "' did not rasterise: " + IMG_GetError());
+    return;
+  }
+  ++rasterisations_;
+  if (kind == WantKind::Upright) {
+    UprightEntry& u = uprights_[{name, bw, bh, 0xFFFFFFFFu, table, tableVersion}];
+    if (u.pixels) SDL_FreeSurface(u.pixels);
+    if (want.palette) want.palette->Apply(done.argb);
+    u.pixels = std::exchange(done.argb, nullptr);
+    u.failed = false;
+    u.lastUsed = frame_;
+    return;
+  }
+  Entry* e = nullptr;
+  if (kind == WantKind::Whole) {
+    e = &textures_[{name, bw, bh}];
+  } else {
+    // A slot of the bucket not drawn from this frame, else a new one.
+    int slots = 0;
+    for (auto it = parts_.lower_bound({name, bw, bh, 0});
+         it != parts_.end() && std::get<0>(it->first) == name && std::get<1>(it->first) == bw &&
+         std::get<2>(it->first) == bh;
+         ++it, ++slots)
+      if (it->second.lastUsed < frame_ && (!e || it->second.lastUsed < e->lastUsed)) e = &it->second;
+    if (!e) e = &parts_[{name, bw, bh, slots}];
+  }
+  Release(*e);
+  e->keepPixels = false;
+  e->streak = 0;
+  e->failed = false;
+  e->svg = std::move(want.svg);
+  MakeTexture(done.argb, &e->tex, &done.bands);
+  if (kind == WantKind::Part) {
+    e->tex.fullWidth = want.w, e->tex.fullHeight = want.h;
+    e->tex.partX = want.part.x, e->tex.partY = want.part.y;
+  }
+  e->lastUsed = frame_;
+}
+
+SpriteCache::Entry* SpriteCache::StandIn(const std::string& name, int w, int h, const SDL_FRect* visible) {
+  Entry* best = nullptr;
+  double bestScore = 0;
+  auto consider = [&](Entry& e, int fullWidth) {
+    if (!e.tex.texture || fullWidth <= 0) return;
+    const double score = std::fabs(std::log(static_cast<double>(fullWidth) / w));
+    if (!best || score < bestScore) best = &e, bestScore = score;
+  };
+  for (auto it = textures_.lower_bound({name, 1, 0}); it != textures_.end() && std::get<0>(it->first) == name; ++it)
+    consider(it->second, it->second.tex.width);
+  if (visible)
+    for (auto it = parts_.lower_bound({name, 0, 0, 0}); it != parts_.end() && std::get<0>(it->first) == name; ++it)
+      if (Holds(it->second.tex, w, h, *visible)) consider(it->second, it->second.tex.fullWidth);
+  return best;
 }
 
 }  // namespace engine

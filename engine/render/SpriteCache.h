@@ -12,11 +12,17 @@
 // replaces it. Turned pictures are the upright picture (recoloured first) turned on the CPU with
 // smoothed sampling: an animated figure turns its parts to a new degree most frames, and
 // rasterising the SVG anew for each was the slow part of a frame.
+//
+// With sharpening deferred (the game's own drawing), a size not made yet of a picture already
+// held at another size (every frame of a zoom asks for new ones) is drawn from the nearest size
+// held, scaled; once the same size has been asked for a few frames running (the zoom settled),
+// it is rasterised on a worker thread and replaces the stand-in when done.
 #include <SDL2/SDL.h>
 
 #include <array>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +33,7 @@
 #include "engine/core/AssetSource.h"
 #include "engine/core/Math.h"
 #include "engine/render/PictureOps.h"
+#include "engine/render/RasterWorker.h"
 #include "engine/render/SvgText.h"
 
 namespace engine {
@@ -47,6 +54,8 @@ struct SpriteTexture {
   // Never the same for two textures made, so a drawing can tell a picture made again (at the same
   // address, maybe) from the one it drew before.
   uint64_t serial = 0;
+  // Made at another size than asked: drawn stretched until the size asked is made.
+  bool standIn = false;
   // The picture's rows from top to bottom in bands, each with the columns that are fully opaque
   // all down the band: those may be copied without blending (most of the rink, whose corners
   // alone are round; a whole board). None: blend it all.
@@ -80,6 +89,13 @@ class SpriteCache {
   void SetBakeTints(bool bake) { bakeTints_ = bake; }
   bool BakesTints() const { return bakeTints_; }
   const std::filesystem::path& Root() const { return root_; }
+  // Off (the default), every size asked for is made at once, as captures and tests want.
+  void SetDeferredSharpening(bool deferred) { deferred_ = deferred; }
+  bool DefersSharpening() const { return deferred_; }
+  // Waits for the pictures being made and puts them in place.
+  void FinishSharpening();
+  // A size asked for this many frames running has settled and is made sharp.
+  static constexpr int kSettleFrames = 6;
 
   // Natural size in source pixels; nullopt when there is no such sprite (warned once).
   std::optional<Vec2> NaturalSize(const std::string& name);
@@ -130,6 +146,8 @@ class SpriteCache {
   int TurnsMade() const { return turnsMade_; }
   // Recoloured or tinted copies made so far.
   int VariantsMade() const { return variantsMade_; }
+  // Draws served by a picture of another size, scaled, while the size asked for was not made.
+  int StandIns() const { return standIns_; }
 
  private:
   struct Source {
@@ -158,6 +176,7 @@ class SpriteCache {
     int streak = 0;            // how many times in a row
     uint32_t version = 0;      // of a runtime sprite's texture
     bool failed = false;       // could not be made: not tried again until it is evicted
+    bool standIn = false;      // a turned copy made from an upright of another size
   };
   struct PaletteEntry {
     uint32_t version = 0;
@@ -165,6 +184,26 @@ class SpriteCache {
     SwapPalette palette;
     long long lastUsed = 0;
   };
+  // A size of a picture not made yet, asked for while another one stands in: made on the
+  // worker once asked for kSettleFrames running. `part` is the part wanted (parts only).
+  struct Want {
+    int w = 0, h = 0;
+    int streak = 0;
+    long long lastAsked = -1;
+    uint64_t ticket = 0;
+    SDL_Rect part{};
+    std::string svg;
+    std::optional<SwapPalette> palette;  // applied to an upright's pixels once made
+  };
+  enum class WantKind { Whole, Part, Upright };
+  using WantKey = std::tuple<WantKind, std::string, int, int, uint64_t, uint32_t>;
+  // Notes that this size was asked for; true once it has settled and was handed to the worker.
+  bool Ask(const WantKey& key, int w, int h, const std::function<Want()>& make);
+  void TakeSharpened();
+  void Install(const WantKey& key, Want& want, RasterWorker::Done& done);
+  // The texture of this picture nearest the size asked that shows all of `visible` (of the
+  // picture drawn w x h; nullptr: all of it), whole or a part; nullptr when none is held.
+  Entry* StandIn(const std::string& name, int w, int h, const SDL_FRect* visible);
   void Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into);
   // The part of a large picture around what shows, in a slot of its own per size bucket.
   SpriteTexture GetPart(const std::string& name, const Source& source, int width, int height,
@@ -172,11 +211,13 @@ class SpriteCache {
   SDL_Surface* RasteriseSurface(const std::string& name, const std::string& svg, int width, int height);
   // The upright picture at this size with the table and a baked tint applied, as 32-bit ARGB, kept while turned
   // copies of it are drawn.
+  // With sharpening deferred and `standIn` given, a plain upright of another size may come
+  // instead (then *standIn is set) while this one is made.
   const SDL_Surface* Upright(const std::string& name, const Source& source, int width, int height, SDL_Color tint,
-                             const Texture2D* swap);
+                             const Texture2D* swap, bool* standIn);
   void Upload(SDL_Surface* surface, Entry* into, bool closeSeams = true);
   // The texture and opaque bands of a 32-bit ARGB surface, which is left to the caller.
-  void MakeTexture(SDL_Surface* argb, SpriteTexture* into);
+  void MakeTexture(SDL_Surface* argb, SpriteTexture* into, std::vector<OpaqueBand>* bands = nullptr);
   SpriteTexture Variant(Entry& entry, SDL_Color tint, const Texture2D* swap);
   // Whether a copy in this tint and table is made from the picture's pixels (kept for that)
   // rather than from its SVG. Entries drawn without their pixels kept get them once asked for
@@ -206,6 +247,10 @@ class SpriteCache {
   std::map<std::tuple<uint64_t, int, int, int, int>, Entry> runtime_;  // texture id, rectangle
   std::map<std::pair<uint64_t, int>, Entry> mirrored_;                 // original's serial, flip
   std::unordered_map<uint64_t, PaletteEntry> palettes_;                // by table texture id
+  std::map<WantKey, Want> wants_;
+  std::unique_ptr<RasterWorker> worker_;
+  bool deferred_ = false;
+  int standIns_ = 0;
   long long frame_ = 0;
   int rasterisations_ = 0;
   int variantsMade_ = 0;

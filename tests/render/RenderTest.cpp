@@ -486,6 +486,54 @@ TEST_F(RenderTest, AFarLargerPictureThanTheScreenIsRasterisedOnlyWhereItShows) {
   EXPECT_EQ(renderer->Sprites().Rasterisations(), made + 2);
 }
 
+// With sharpening deferred, a zoom draws each size it passes through from the nearest size made
+// (nothing is rasterised while it moves) and, once it has settled, the frame is the very picture
+// a drawing made at once at that size gives: whole, a close-up's part of a huge picture, turned.
+TEST_F(RenderTest, AZoomDrawsFromTheNearestSizeMadeAndIsSharpOnceSettled) {
+  assets.AddFile("Sprites/Quarters.svg",
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
+                 "<rect width=\"50\" height=\"50\" fill=\"#ff0000\"/><rect x=\"50\" width=\"50\" height=\"50\" "
+                 "fill=\"#00ff00\"/><circle cx=\"70\" cy=\"70\" r=\"25\" fill=\"#0000ff\"/></svg>");
+  struct Case {
+    const char* what;
+    Vec2 size;  // units
+    float rotation;
+  };
+  const Case cases[] = {{"whole", {4, 4}, 0}, {"a part of a huge one", {200, 200}, 0}, {"turned", {4, 4}, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    renderer = SdlRenderer::CreateOffscreen(90, 160, assets.Root());
+    renderer->Sprites().SetDeferredSharpening(true);
+    SpriteRenderer* s = AddSprite("Zoomed", {0.5f, 0.5f}, {1, 1, 1, 1});
+    s->Sprite = "Quarters";
+    s->Size = c.size;
+    s->GetNode()->SetLocalRotation(c.rotation);
+    camera->OrthographicSize = 8;
+    renderer->Draw(world);
+    const int made = renderer->Sprites().Rasterisations();
+    for (int frame = 1; frame <= 20; ++frame) {
+      camera->OrthographicSize = 8 - 0.2f * static_cast<float>(frame);
+      renderer->Draw(world);
+    }
+    EXPECT_EQ(renderer->Sprites().Rasterisations(), made);
+    EXPECT_GT(renderer->Sprites().StandIns(), 0);
+    for (int frame = 0; frame <= SpriteCache::kSettleFrames; ++frame) renderer->Draw(world);
+    renderer->Sprites().FinishSharpening();
+    renderer->Draw(world);
+    renderer->Draw(world);  // once more: the sharp picture replaces the stand-in for good
+    const PixelImage settled = renderer->ReadPixels();
+    const int standIns = renderer->Sprites().StandIns();
+    const PixelImage atOnce = Shot();
+    EXPECT_EQ(renderer->Sprites().StandIns(), standIns);
+    ASSERT_EQ(settled.rgba.size(), atOnce.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < settled.rgba.size(); ++i) differing += settled.rgba[i] != atOnce.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    world.Destroy(s->GetNode());
+    world.Frame(0.01f);
+  }
+}
+
 // The path preview's dots draw one small picture in seven fades every frame: with tints baked,
 // every fade must stay made, not be made again each frame.
 TEST_F(RenderTest, ASmallPictureKeepsEveryTintItIsDrawnWithFrameAfterFrame) {
