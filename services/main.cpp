@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -78,7 +80,9 @@ bool Parse(int argc, char** argv, Options& o) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       Usage(stdout);
-      std::exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1);
+      if (std::fflush(stdout) == 0 && !std::ferror(stdout)) std::exit(0);
+      std::fprintf(stderr, "ricochet-rink-services: cannot write the output: %s\n", std::strerror(errno));
+      std::exit(1);
     }
     std::string v;
     if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {

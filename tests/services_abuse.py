@@ -94,6 +94,20 @@ def report_form(message, timestamp="1700000000", game="ricochet_rink", platform=
 
 FORM = {"Content-Type": "application/x-www-form-urlencoded"}
 
+section("arguments")
+# A bad argument is one line naming it and exit 2; help is on standard output; output that
+# cannot be written is not a success.
+for args, code, shown in [(["--port", "99999"], 2, "--port 99999"), (["--port=0x10"], 2, "--port 0x10"),
+                          (["--analytics-bytes", "-5"], 2, "--analytics-bytes -5"), (["--reports="], 2, "--reports"),
+                          (["--port"], 2, "--port needs a value"), (["--fly", "1"], 2, "unknown argument: --fly"),
+                          (["--help"], 0, "usage: ricochet-rink-services")]:
+    run = subprocess.run([services, *args], capture_output=True, text=True, timeout=10)
+    check(run.returncode == code and shown in (run.stdout if code == 0 else run.stderr),
+          "%s: exit %d, %r %r" % (args, run.returncode, run.stdout, run.stderr))
+with open("/dev/full", "w") as full:
+    run = subprocess.run([services, "--help"], stdout=full, stderr=subprocess.PIPE, text=True, timeout=10)
+check(run.returncode == 1 and run.stderr.count("\n") == 1, "--help > /dev/full: exit %d, %r" % (run.returncode, run.stderr))
+
 section("bodies")
 # --- bodies, text, numbering --------------------------------------------------------------------
 s = Server("abuse")
