@@ -1,5 +1,6 @@
 #pragma once
 // Persistent store of int32, float and string values under string keys.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -40,6 +41,9 @@ class KeyValueStore {
   virtual bool HasKey(const std::string& key) const = 0;
   // What is keeping values from being written, for telling the player.
   virtual StoreFault Fault() const { return StoreFault::None; }
+  // Set once the save was found damaged and replaced by a fresh one: how many of its values
+  // were kept, for telling the player.
+  virtual std::optional<size_t> Repaired() const { return std::nullopt; }
   // Takes in the values of a save that could not be read at start, once it can be (merged with
   // those set meanwhile). True when values may have changed: whoever keeps a value read from the
   // store reads it again. Main thread, once a frame is enough.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/storage/SqlitePageScan.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -273,7 +276,32 @@ int ReadRows(sqlite3* db, std::map<std::string, Value>& rows) {
   return last;
 }
 
-// The values still readable in a damaged save, opened read-only.
+// A value as a page scan found it: (key, kind, value) as the store writes them, else nothing.
+std::optional<std::pair<std::string, Value>> ScannedRow(const ScannedRecord& record) {
+  using Type = ScannedField::Type;
+  if (record.size() != 3 || record[0].type != Type::Text || record[1].type != Type::Text) return std::nullopt;
+  const std::string& kind = record[1].bytes;
+  const ScannedField& field = record[2];
+  Value value;
+  if (kind == kKindInt && field.type == Type::Integer && field.integer >= std::numeric_limits<int32_t>::min() &&
+      field.integer <= std::numeric_limits<int32_t>::max()) {
+    value = static_cast<int32_t>(field.integer);
+  } else if (kind == kKindFloat && field.type == Type::Real) {
+    value = static_cast<float>(field.real);
+  } else if (kind == kKindFloat && field.type == Type::Integer) {
+    value = static_cast<float>(field.integer);
+  } else if (kind == kKindFloat && field.type == Type::Null) {
+    value = std::numeric_limits<float>::quiet_NaN();
+  } else if (kind == kKindString && field.type == Type::Text) {
+    value = field.bytes;
+  } else {
+    return std::nullopt;
+  }
+  return std::pair{record[0].bytes, std::move(value)};
+}
+
+// The values still readable in a damaged save: what SQLite reads through the table, then every
+// other row found by reading the file (and its WAL) page by page.
 std::map<std::string, Value> Salvage(const fs::path& file) {
   std::map<std::string, Value> rows;
   sqlite3* db = nullptr;
@@ -283,6 +311,13 @@ std::map<std::string, Value> Salvage(const fs::path& file) {
   }
   sqlite3_close_v2(db);
   std::erase_if(rows, [](const auto& row) { return std::holds_alternative<std::monostate>(row.second); });
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (const ScannedRecord& record : ScanSqliteRecords(read(file), read(file.native() + "-wal"))) {
+    if (auto row = ScannedRow(record)) rows.insert(std::move(*row));  // the table's own reading first
+  }
   return rows;
 }
 
@@ -476,6 +511,7 @@ struct SqliteKeyValueStore::Attached {
   StoreFault fault = StoreFault::None;
   std::map<std::string, Value> rows;
   std::set<std::string> unsaved;  // keys of `rows` not in the file yet
+  std::optional<size_t> repaired;  // a damaged file was set aside: how many of its values were kept
 };
 
 SqliteKeyValueStore::Attached SqliteKeyValueStore::Attach(const fs::path& file, Connection& connection, bool retry) {
@@ -520,6 +556,7 @@ SqliteKeyValueStore::Attached SqliteKeyValueStore::Attach(const fs::path& file, 
     if (auto aside = MoveAside(file, moveError)) {
       result.rows = Salvage(*aside);
       result.read = true;
+      result.repaired = result.rows.size();
       failure = connection.Open(file, reason);
       if (failure == Failure::None) {
         int rc = result.rows.empty() ? SQLITE_OK : connection.WriteAll(result.rows);
@@ -559,6 +596,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& f
   std::lock_guard lock(store->mutex_);
   store->fault_ = attached.fault;
   store->unread_ = !attached.read;
+  store->repaired_ = attached.repaired;
   store->values_.insert(attached.rows.begin(), attached.rows.end());
   for (const auto& key : attached.unsaved) store->queue_.push_back({key, store->values_[key]});
   store->changed_.notify_all();
@@ -704,6 +742,11 @@ bool SqliteKeyValueStore::Refresh() {
   return AbsorbLocked();
 }
 
+std::optional<size_t> SqliteKeyValueStore::Repaired() const {
+  std::lock_guard lock(mutex_);
+  return repaired_;
+}
+
 bool SqliteKeyValueStore::HasReadFile() const {
   std::lock_guard lock(mutex_);
   return !unread_;
@@ -736,6 +779,7 @@ void SqliteKeyValueStore::WriterLoop() {
         persistent_ = attached.persistent;
         lateRows_ = std::move(attached.rows);
         lateUnsaved_ = std::move(attached.unsaved);
+        repaired_ = attached.repaired;
         done = true;
       }
       if (fault_.exchange(attached.fault) != attached.fault && attached.fault != StoreFault::None) {

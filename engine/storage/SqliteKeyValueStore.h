@@ -57,6 +57,7 @@ class SqliteKeyValueStore final : public KeyValueStore {
   bool HasKey(const std::string& key) const override;
   StoreFault Fault() const override { return fault_.load(); }
   bool Refresh() override;
+  std::optional<size_t> Repaired() const override;
 
   // False when no save file backs the values (none could be opened yet, or
   // the path cannot hold one); they live in memory and writes keep retrying.
@@ -113,6 +114,7 @@ class SqliteKeyValueStore final : public KeyValueStore {
   bool unread_ = false;
   std::optional<std::map<std::string, Value>> lateRows_;
   std::set<std::string> lateUnsaved_;
+  std::optional<size_t> repaired_;
   bool stopping_ = false;
   std::thread writer_;
 };

@@ -1,5 +1,7 @@
 #include "ui/SaveNotice.h"
 
+#include <string>
+
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -30,18 +32,32 @@ void SaveNotice::Show(bool shown) {
   if (auto* plate = GetComponent<engine::Image>()) plate->SetEnabled(shown);
 }
 
+void SaveNotice::Tell(const std::string& message) {
+  if (auto* text = GetComponent<engine::Text>()) text->SetText(message);
+  Show(true);
+  hideAt = GetWorld()->Time().realTime + ShowSeconds;
+}
+
 void SaveNotice::Update() {
   auto* text = GetComponent<engine::Text>();
   if (!text) return;
   const double now = GetWorld()->Time().realTime;
   if (text->Enabled() && now >= hideAt) Show(false);
   const engine::KeyValueStore* store = engine::ActiveStore();
-  const int fault = store ? static_cast<int>(store->Fault()) : 0;
+  if (!store) return;
+  if (!shownRepair) {
+    if (auto kept = store->Repaired()) {
+      shownRepair = true;
+      std::string message = Localization::Instance().GetMessage(REPAIRED);
+      if (auto at = message.find("{0}"); at != std::string::npos) message.replace(at, 3, std::to_string(*kept));
+      Tell(message);
+      return;
+    }
+  }
+  const int fault = static_cast<int>(store->Fault());
   if (fault == 0 || (shownFaults & (1u << fault))) return;
   shownFaults |= 1u << fault;
-  text->SetText(Localization::Instance().GetMessage(MessageFor(fault)));
-  Show(true);
-  hideAt = now + ShowSeconds;
+  Tell(Localization::Instance().GetMessage(MessageFor(fault)));
 }
 
 }  // namespace rr

@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -836,6 +839,101 @@ TEST_F(SqliteStoreTest, DamagedSaveCarriesItsReadableValuesIntoTheNewOne) {
   store.reset();
   EXPECT_TRUE(SqliteKeyValueStore::Open(file)->HasKey("Key 000"));
 }
+
+// Damages a save can take, each stating which rows must survive: every row on a page the damage
+// left whole. The page map comes from SQLite's own page statistics of the healthy file, so the
+// count each damage must keep does not depend on how the rescue reads pages.
+struct Damage {
+  const char* name;
+  // Damages `bytes` (pages of `pageSize`) and returns the pages it spoiled; `root` is the
+  // table's root page and `leaves` its leaf pages (number, entries) in page order.
+  std::function<std::set<int>(std::string& bytes, int pageSize, int root,
+                              const std::vector<std::array<int, 2>>& leaves)>
+      make;
+};
+
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
+
+const Damage kDamages[] = {
+    {"ZeroedHeader",
+     [](std::string& bytes, int, int, const auto&) {
+       std::fill(bytes.begin(), bytes.begin() + 100, '\0');
+       return std::set<int>{};
+     }},
+    {"OverwrittenRootPage",
+     [](std::string& bytes, int pageSize, int root, const auto&) {
+       bytes.replace(static_cast<size_t>(root - 1) * pageSize, pageSize, std::string(pageSize, '\x5A'));
+       return std::set<int>{root};
+     }},
+    {"TruncatedHalf",
+     [](std::string& bytes, int pageSize, int, const auto&) {
+       const int kept = static_cast<int>(bytes.size()) / pageSize / 2;
+       std::set<int> lost;
+       for (int page = kept + 1; page <= static_cast<int>(bytes.size()) / pageSize; ++page) lost.insert(page);
+       bytes.resize(static_cast<size_t>(kept) * pageSize);
+       return lost;
+     }},
+    {"OneDamagedMiddlePage",
+     [](std::string& bytes, int pageSize, int, const auto& leaves) {
+       const int page = leaves[leaves.size() / 2][0];
+       std::mt19937 random(7);
+       for (int i = 0; i < pageSize; ++i) bytes[static_cast<size_t>(page - 1) * pageSize + i] = static_cast<char>(random());
+       return std::set<int>{page};
+     }},
+};
+
+class SqliteDamageTest : public SqliteStoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(SqliteDamageTest, KeepsEveryRowOnAPageLeftWhole) {
+  constexpr int kRows = 3000;
+  fs::create_directories(file.parent_path());
+  int pageSize = 0, root = 0;
+  std::map<int, int> cellsOnPage;          // every page of the table: its entries
+  std::vector<std::array<int, 2>> leaves;  // leaf pages: number, entries
+  {
+    RawDb raw(file);
+    raw.Exec(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999)"
+        "  INSERT INTO prefs SELECT printf('Stage Stars %04d', i), 'int', i FROM n;");
+    pageSize = std::stoi(raw.Rows("PRAGMA page_size").at(0).at(0));
+    root = std::stoi(raw.Rows("SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'").at(0).at(0));
+    for (const auto& row : raw.Rows("SELECT pageno, pagetype, ncell FROM dbstat WHERE name = 'prefs'")) {
+      cellsOnPage[std::stoi(row[0])] = std::stoi(row[2]);
+      if (row[1] == "leaf") leaves.push_back({std::stoi(row[0]), std::stoi(row[2])});
+    }
+  }
+  int total = 0;
+  for (const auto& [page, cells] : cellsOnPage) total += cells;
+  ASSERT_EQ(total, kRows);  // an index tree holds each entry once, in a leaf or between two
+  ASSERT_GT(leaves.size(), 10u);
+
+  std::string bytes = ReadBytes(file);
+  const std::set<int> spoiled = GetParam().make(bytes, pageSize, root, leaves);
+  WriteBytes(file, bytes);
+  int mustKeep = kRows;
+  for (int page : spoiled) mustKeep -= cellsOnPage.count(page) ? cellsOnPage[page] : 0;
+
+  auto store = SqliteKeyValueStore::Open(file);
+  EXPECT_EQ(AsideFiles(file).size(), 1u);
+  int kept = 0;
+  for (int i = 0; i < kRows; ++i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "Stage Stars %04d", i);
+    if (!store->HasKey(key)) continue;
+    ++kept;
+    EXPECT_EQ(store->GetInt(key), i) << key;
+  }
+  EXPECT_EQ(kept, mustKeep);
+  EXPECT_EQ(store->Repaired(), std::optional<size_t>(kept));
+  store.reset();
+  auto reopened = SqliteKeyValueStore::Open(file);
+  EXPECT_EQ(reopened->Repaired(), std::nullopt);
+  EXPECT_EQ(reopened->GetInt("Stage Stars 0000").has_value(), !spoiled.contains(leaves.front()[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(, SqliteDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The same contract for both stores, so tests can stand in the memory one.
 template <typename Store>

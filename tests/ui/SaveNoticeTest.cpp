@@ -1,5 +1,5 @@
-// The one-line notice when progress cannot be written just now: each kind of fault is told once a
-// run, in the game's language, for its few seconds.
+// The one-line notice when progress cannot be written just now, or a damaged save was repaired:
+// each kind of fault, and a repair, is told once a run, in the game's language, for its few seconds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,12 +31,14 @@ class FaultyStore : public engine::KeyValueStore {
   void SetString(const std::string& key, const std::string& value) override { values.SetString(key, value); }
   bool HasKey(const std::string& key) const override { return values.HasKey(key); }
   engine::StoreFault Fault() const override { return fault; }
+  std::optional<size_t> Repaired() const override { return repaired; }
 
   engine::MemoryKeyValueStore values;
   engine::StoreFault fault = engine::StoreFault::None;
+  std::optional<size_t> repaired;
 };
 
-TEST(SaveNoticeTest, EachKindOfWriteFaultIsToldOnceInTheGamesLanguage) {
+TEST(SaveNoticeTest, EachKindOfWriteFaultAndARepairAreToldOnceInTheGamesLanguage) {
   const auto dataDir = std::filesystem::temp_directory_path() / ("rr-save-notice-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dataDir);
   {
@@ -72,6 +74,13 @@ TEST(SaveNoticeTest, EachKindOfWriteFaultIsToldOnceInTheGamesLanguage) {
     const std::string full = told(engine::StoreFault::DiskFull);
     EXPECT_EQ(full, texts.GetMessage(SaveNotice::MessageFor(static_cast<int>(engine::StoreFault::DiskFull))));
     EXPECT_NE(full.find("ДИСК"), std::string::npos) << full;
+    // A repaired save is told once too, with how much of it was kept.
+    faulty.repaired = 2978;
+    const std::string repaired = told(engine::StoreFault::DiskFull);
+    EXPECT_NE(repaired.find("ВОССТАНОВЛЕН"), std::string::npos) << repaired;
+    EXPECT_NE(repaired.find("2978"), std::string::npos) << repaired;
+    app.RunHeadless(notice->ShowSeconds + 0.5);
+    EXPECT_EQ(told(engine::StoreFault::DiskFull), "");
     texts.SetLanguage("en_EN", false);
     engine::SetActiveStore(save);
   }
