@@ -219,7 +219,7 @@ bool ForEachCrossedEvent(const AnimationClip& clip, double from, double to, bool
 void InvokeClipEvent(const AnimationClip& clip, const AnimationEvent& event, Node& root) {
   Node* target = root.Find(event.Path);
   if (!target) LogWarning("clip '" + clip.Name() + "': '" + root.Path() + "' has no node '" + event.Path + "'");
-  else InvokeMethod(target, event.Component, event.Method, event.Argument);
+  else InvokeMethod(target, event.Component, event.Method, event.Argument, &clip);
 }
 
 bool FireClipEvents(const AnimationClip& clip, Node& root, double from, double to, bool includeFrom,

@@ -242,7 +242,7 @@ void PlayableDirector::Step(double seconds) {
       InvokeClipEvent(*p.clip, *p.event, *node);
     } else {
       const SignalMarker& m = track.Markers[p.marker];
-      InvokeMethod(node, m.Component, m.Method, m.Argument);
+      InvokeMethod(node, m.Component, m.Method, m.Argument, tl);
     }
     // The operation may have stopped, restarted or destroyed this director.
     if (!IsAlive() || serial_ != serial) return;

@@ -46,6 +46,8 @@ class FolderSource final : public AssetSource {
   explicit FolderSource(fs::path location) : AssetSource(std::move(location)) {}
 
   std::optional<std::string> Read(const std::string& name) const override {
+    // No file has a NUL in its name: the system would read the name up to it, another file.
+    if (name.find('\0') != std::string::npos) return std::nullopt;
     const fs::path path = Location() / name;
     // A folder or a device would read as an endless or absurdly sized file.
     RefuseIfNotAFile(path, name);
@@ -55,6 +57,7 @@ class FolderSource final : public AssetSource {
   }
 
   bool Exists(const std::string& name) const override {
+    if (name.find('\0') != std::string::npos) return false;
     std::error_code ec;
     const fs::path path = Location() / name;
     if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return false;

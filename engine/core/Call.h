@@ -20,7 +20,9 @@ struct Call {
 };
 
 // Calls `method` on the first component of `node` (of type `component` if given) that has it.
+// `writtenIn` is what holds the call (a timeline or clip asset, a node): a wrong argument is
+// refused with a ContentError naming its file.
 bool InvokeMethod(Node* node, const std::string& component, const std::string& method,
-                  const nlohmann::json& argument = nullptr);
+                  const nlohmann::json& argument = nullptr, const Object* writtenIn = nullptr);
 
 }  // namespace engine

@@ -26,6 +26,7 @@ std::unique_ptr<Node> CopyStructure(const Node& n, CloneMap& map, std::vector<Pa
   copy->SetLocalPosition(n.LocalPosition());
   copy->SetLocalEuler(n.LocalEuler());
   copy->SetLocalScale(n.LocalScale());
+  copy->TakeContentFileOf(n);
   map.Add(&n, copy.get());
   for (auto& c : n.ComponentsRaw()) {
     if (!c->IsAlive()) continue;

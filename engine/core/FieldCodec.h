@@ -291,11 +291,11 @@ template <class Owner, class Arg>
 FieldList<Self, Holder>& FieldList<Self, Holder>::Method(const char* name, void (Owner::*method)(Arg)) {
   using Value = std::remove_cvref_t<Arg>;
   if (methods_)
-    methods_->push_back({name, [method](Object& o, const Json& argument) {
+    methods_->push_back({name, [method, name](Object& o, const Json& argument) {
                            Value v{};
                            if (!argument.is_null()) {
-                             LoadContext ctx(nullptr, "call argument");
-                             FieldCodec<Value>::Read(v, argument, ctx, "");
+                             LoadContext ctx(nullptr, CallArgumentFile(o));
+                             FieldCodec<Value>::Read(v, argument, ctx, std::string("argument of '") + name + "'");
                              ctx.RunDeferred();
                            }
                            (static_cast<Self&>(o).*method)(v);

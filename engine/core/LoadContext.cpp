@@ -247,6 +247,7 @@ void ApplyOverride(Node& instance, const Json& o, const std::string& p, LoadCont
   std::string path = o.value("path", "");
   Node* target = path.empty() ? &instance : instance.Find(path);
   if (!target) ctx.Fail(p + "/path", "the prefab has no node '" + path + "'");
+  target->SetPlacedBy(ctx.File());
   for (auto it = o.begin(); it != o.end(); ++it) {
     const std::string& k = it.key();
     if (k != "path" && k != "component" && k != "fields" && k != "active" && k != "position" && k != "rotation" &&
@@ -323,8 +324,10 @@ std::unique_ptr<Node> ReadNode(const Json& j, const std::string& p, LoadContext&
                                   (res ? " (" + res->PathOf(path + ".json").string() + ")" : ""));
     if (ctx.nodeDepth - 1 + Height(*prefab) > kMaxNodeDepth) tooDeep(p + "/prefab");
     node = CloneTree(*prefab);
+    node->SetPlacedBy(ctx.File());
   } else {
     node = std::make_unique<Node>("Node");
+    node->SetContentFile(ctx.File());
     if (j.contains("overrides")) ctx.Fail(p + "/overrides", "overrides need a \"prefab\" or a \"template\"");
   }
   ReadTransform(*node, j, p, ctx);

@@ -1,6 +1,8 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "engine/core/World.h"
@@ -75,6 +77,33 @@ int Node::SiblingIndex() const {
     i += c->IsAlive();
   }
   return -1;
+}
+
+namespace {
+// Content file names, each kept once for the run: nodes point at them.
+const std::string* Intern(std::string_view file) {
+  static std::mutex mutex;
+  static std::set<std::string, std::less<>> names;
+  std::lock_guard lock(mutex);
+  auto it = names.find(file);
+  if (it == names.end()) it = names.emplace(file).first;
+  return &*it;
+}
+}  // namespace
+
+std::string Node::ContentFile() const {
+  if (!contentFile_) return placedBy_ ? *placedBy_ : std::string();
+  if (!placedBy_ || placedBy_ == contentFile_) return *contentFile_;
+  return *contentFile_ + " (in " + *placedBy_ + ")";
+}
+
+void Node::SetContentFile(std::string_view file) { contentFile_ = Intern(file); }
+
+void Node::SetPlacedBy(std::string_view file) { placedBy_ = Intern(file); }
+
+void Node::TakeContentFileOf(const Node& other) {
+  contentFile_ = other.contentFile_;
+  placedBy_ = other.placedBy_;
 }
 
 std::string Node::Path() const {

@@ -40,6 +40,15 @@ class Node final : public Object {
   // The slash-separated path from the root, root name included.
   std::string Path() const;
 
+  // --- where it came from, for errors that name the content file ---
+  // The file it was read from and, when another file placed it or changed it (a template's
+  // copy in a stage, an override), that one too: "Prefabs/Puck.json (in Stages/Stage 3.json)".
+  // Empty for a node made by code.
+  std::string ContentFile() const;
+  void SetContentFile(std::string_view file);
+  void SetPlacedBy(std::string_view file);
+  void TakeContentFileOf(const Node& other);
+
   // --- activity ---
   bool ActiveSelf() const { return activeSelf_; }
   // Kept up to date by SetActive and every change of parent, for the whole subtree.
@@ -148,6 +157,8 @@ class Node final : public Object {
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
   uint32_t poseVersion_ = 0;
+  const std::string* contentFile_ = nullptr;  // interned: kept for the whole run
+  const std::string* placedBy_ = nullptr;
   // Per thread: each world lives on one thread (the solver runs several at once).
   static thread_local uint64_t poseChanges_;
 };

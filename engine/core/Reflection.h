@@ -55,6 +55,10 @@ using FieldInfo = BasicField<Object>;
 
 // An operation that content can call by name: button clicks, animation events, timeline
 // signals. Takes at most one argument, given as JSON (null when there is none).
+// The content file that holds the call now running on `target` (a timeline, a clip, a scene),
+// for an error in its argument; else the file of the target's node.
+std::string CallArgumentFile(const Object& target);
+
 struct MethodInfo {
   std::string name;
   std::function<void(Object&, const Json& argument)> invoke;

@@ -6,8 +6,10 @@
 #include <map>
 #include <set>
 
+#include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsGuard.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsSettings.h"
 
@@ -282,17 +284,18 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     rec->owner = owner;
     b2BodyDef def;
     def.type = owner ? ToB2(owner->BodyType()) : b2_staticBody;
-    def.position = ToB2(node->Position().XY());
-    def.angle = BodyAngle(node) * kDegToRad;
+    def.position = Guarded(node->Position().XY(), kGuardPlace, node, owner, "position");
+    def.angle = Guarded(BodyAngle(node), kGuardDegrees, node, owner, "rotation") * kDegToRad;
     if (owner) {
-      def.linearVelocity = ToB2(owner->velocity_);
-      def.angularVelocity = owner->angularVelocity_;
+      def.linearVelocity = Guarded(owner->velocity_, kGuardSpeed, node, owner, "velocity");
+      def.angularVelocity = Guarded(owner->angularVelocity_, kGuardSpeed, node, owner, "angular velocity");
       def.awake = !owner->asleep_;
       def.fixedRotation = owner->FixedRotation();
       def.bullet = owner->Continuous();
-      def.linearDamping = owner->LinearDamping();
-      def.angularDamping = owner->AngularDamping();
-      def.gravityScale = owner->GravityScale();
+      def.linearDamping = Guarded(owner->LinearDamping(), kGuardDamping, node, owner, "LinearDamping");
+      def.angularDamping = Guarded(owner->AngularDamping(), kGuardDamping, node, owner, "AngularDamping");
+      def.gravityScale = Guarded(owner->GravityScale(), kGuardGravity, node, owner, "GravityScale");
+      Guarded(owner->Mass(), kGuardMass, node, owner, "Mass");
     }
     def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
     rec->body = world.CreateBody(&def);
@@ -311,7 +314,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     bodiesMarked = true;  // the next step lists the kinematic bodies again
   }
 
-  // The body weighs its Mass; the shapes only give the inertia its distribution.
+  // The body weighs its Mass; the shapes only give the inertia its distribution. Its mass was
+  // let in where it was set (a new body, a field written), so that taking shapes off a body
+  // (which may be its teardown) never refuses anything.
   void UpdateMass(BodyRecord* rec) {
     RigidBody2D* o = rec->owner;
     if (!o) return;
@@ -334,6 +339,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (!o) return;
     b2Body* b = rec->body;
     bool massDirty = o->Mass() != rec->appliedMass;
+    if (massDirty) Guarded(o->Mass(), kGuardMass, rec->node, o, "Mass");
     if (b->GetType() != ToB2(o->BodyType())) {
       b->SetType(ToB2(o->BodyType()));
       rec->type = b->GetType();
@@ -343,9 +349,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
       b->SetFixedRotation(o->FixedRotation());
       massDirty = true;
     }
-    if (b->GetLinearDamping() != o->LinearDamping()) b->SetLinearDamping(o->LinearDamping());
-    if (b->GetAngularDamping() != o->AngularDamping()) b->SetAngularDamping(o->AngularDamping());
-    if (b->GetGravityScale() != o->GravityScale()) b->SetGravityScale(o->GravityScale());
+    if (b->GetLinearDamping() != o->LinearDamping())
+      b->SetLinearDamping(Guarded(o->LinearDamping(), kGuardDamping, rec->node, o, "LinearDamping"));
+    if (b->GetAngularDamping() != o->AngularDamping())
+      b->SetAngularDamping(Guarded(o->AngularDamping(), kGuardDamping, rec->node, o, "AngularDamping"));
+    if (b->GetGravityScale() != o->GravityScale())
+      b->SetGravityScale(Guarded(o->GravityScale(), kGuardGravity, rec->node, o, "GravityScale"));
     if (b->IsBullet() != o->Continuous()) b->SetBullet(o->Continuous());
     if (massDirty) UpdateMass(rec);
   }
@@ -400,6 +409,18 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     GeometryOf(link, link->built);
     link->layer = ResolveLayer(link->collider);
     const Geometry& g = link->built;
+    try {
+      const Collider2D* c = link->collider;
+      const Node* node = c->GetNode();
+      Guarded(g.density, kGuardMass, node, c, "Density");
+      Guarded(g.friction, kGuardMaterial, node, c, "Friction");
+      Guarded(g.bounciness, kGuardMaterial, node, c, "Bounciness");
+      Guarded(g.radius, {0, kGuardPlace.max}, node, c, "radius (scaled)");
+      for (Vec2 p : g.points) Guarded(p, kGuardPlace, node, c, "outline (scaled, in its body's frame)");
+    } catch (const ContentError&) {
+      link->built = Geometry{};  // nothing built: a later look compares against nothing
+      throw;
+    }
     switch (g.kind) {
       case ColliderShape::Kind::Circle: {
         if (g.points.empty() || !(g.radius > b2_linearSlop)) {
@@ -608,6 +629,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
     Vec2 pos = untouched ? rec->syncedPosition : rec->node->Position().XY();
     float rot = untouched ? rec->syncedRotation : BodyAngle(rec->node);
+    if (!untouched) {
+      Guarded(pos, kGuardPlace, rec->node, rec->owner, "position");
+      Guarded(rot, kGuardDegrees, rec->node, rec->owner, "rotation");
+    }
     bool moved = pos != rec->syncedPosition;
     bool turned = rot != rec->syncedRotation;
     float angle = turned ? rot * kDegToRad : b->GetAngle();
@@ -636,7 +661,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
     rec->forcePending = false;
     if (rec->owner && rec->owner->pendingForce_ != Vec2{}) {
-      b->ApplyForceToCenter(ToB2(rec->owner->pendingForce_), true);
+      b->ApplyForceToCenter(Guarded(rec->owner->pendingForce_, kGuardForce, rec->node, rec->owner, "force"), true);
       rec->owner->pendingForce_ = {};
     }
     rec->syncedPosition = pos;
@@ -847,6 +872,8 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMa
       return true;
     }
   } query;
+  // Nothing is anywhere a body cannot be.
+  if (!(std::fabs(point.x) <= kGuardPlace.max && std::fabs(point.y) <= kGuardPlace.max)) return {};
   query.p = ToB2(point);
   query.mask = layerMask;
   b2AABB box;
@@ -857,6 +884,8 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMa
 }
 
 std::vector<RaycastHit> PhysicsWorld::Raycast(Vec2 from, Vec2 to, uint32_t layerMask) const {
+  for (Vec2 p : {from, to})
+    if (!(std::fabs(p.x) <= kGuardPlace.max && std::fabs(p.y) <= kGuardPlace.max)) return {};
   if ((to - from).SqrLength() <= 0) return {};
   struct Cast : b2RayCastCallback {
     uint32_t mask;
@@ -970,11 +999,12 @@ void PhysicsWorld::WriteState(RigidBody2D* rb, const BodyState& s) {
   }
   impl_->bodiesMarked = true;
   b2Body* b = rec->body;
-  b->SetTransform(ToB2(s.position), s.angleRadians);
+  b->SetTransform(Guarded(s.position, kGuardPlace, node, rb, "position"),
+                  Guarded(s.angleRadians, kGuardRadians, node, rb, "rotation (radians)"));
   if (s.awake) {
     b->SetAwake(true);
-    b->SetLinearVelocity(ToB2(s.velocity));
-    b->SetAngularVelocity(s.angularVelocityRadians);
+    b->SetLinearVelocity(Guarded(s.velocity, kGuardSpeed, node, rb, "velocity"));
+    b->SetAngularVelocity(Guarded(s.angularVelocityRadians, kGuardSpeed, node, rb, "angular velocity"));
   } else {
     b->SetAwake(false);  // a sleeping body has no velocity
   }
@@ -1027,8 +1057,14 @@ void PhysicsWorld::RemoveBody(RigidBody2D* rb) {
   impl_->DestroyRecord(rec);
   rb->record_ = nullptr;
   // Colliders that stay on (the body component alone went) find another body or their own.
+  // This may be the world's teardown, where nothing can be refused any more: one whose pose
+  // the simulation cannot take stays out, and says so.
   for (ColliderLink* link : held)
-    if (link->collider->live_ && link->collider->IsActiveAndEnabled()) impl_->Attach(link);
+    if (link->collider->live_ && link->collider->IsActiveAndEnabled()) try {
+        impl_->Attach(link);
+      } catch (const ContentError& e) {
+        LogError(std::string(e.what()) + "; it is left out of the simulation");
+      }
   impl_->ForgetSceneIfEmpty();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsGuard.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -51,6 +52,7 @@ void RigidBody2D::FieldsChanged() {
 Vec2 RigidBody2D::Velocity() const { return record_ ? FromB2(record_->body->GetLinearVelocity()) : velocity_; }
 
 void RigidBody2D::SetVelocity(Vec2 v) {
+  Guarded(v, kGuardSpeed, GetNode(), this, "velocity");
   velocity_ = v;
   if (record_) record_->body->SetLinearVelocity(ToB2(v));
 }
@@ -60,11 +62,13 @@ float RigidBody2D::AngularVelocity() const {
 }
 
 void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
-  angularVelocity_ = degreesPerSecond * kDegToRad;
+  angularVelocity_ = Guarded(degreesPerSecond * kDegToRad, kGuardSpeed, GetNode(), this, "angular velocity");
   if (record_) record_->body->SetAngularVelocity(angularVelocity_);
 }
 
 void RigidBody2D::AddForce(Vec2 force) {
+  Guarded(force, kGuardForce, GetNode(), this, "force");
+  Guarded(pendingForce_ + force, kGuardForce, GetNode(), this, "force");
   pendingForce_ += force;
   if (!record_) return;
   record_->forcePending = true;
@@ -72,8 +76,10 @@ void RigidBody2D::AddForce(Vec2 force) {
 }
 
 void RigidBody2D::AddImpulse(Vec2 impulse) {
+  Guarded(impulse, kGuardForce, GetNode(), this, "impulse");
   if (record_) record_->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
-  else if (bodyType_ == RigidBodyType::Dynamic && mass_ > 0) velocity_ += impulse / mass_;
+  else if (bodyType_ == RigidBodyType::Dynamic && mass_ > 0)
+    velocity_ = FromB2(Guarded(velocity_ + impulse / mass_, kGuardSpeed, GetNode(), this, "velocity"));
 }
 
 void RigidBody2D::Sleep() {
@@ -94,6 +100,7 @@ Vec2 RigidBody2D::Position() const {
 }
 
 void RigidBody2D::SetPosition(Vec2 p) {
+  Guarded(p, kGuardPlace, GetNode(), this, "position");
   SetNodeWorldXY(GetNode(), p);
   if (!record_) return;
   record_->body->SetTransform(ToB2(p), record_->body->GetAngle());
@@ -107,6 +114,7 @@ float RigidBody2D::Rotation() const {
 }
 
 void RigidBody2D::SetRotation(float degrees) {
+  Guarded(degrees, kGuardDegrees, GetNode(), this, "rotation");
   GetNode()->SetRotation(degrees);
   if (!record_) return;
   record_->body->SetTransform(record_->body->GetPosition(), degrees * kDegToRad);

@@ -3,6 +3,7 @@
 #include "animation/AnimTestComponents.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/TimelineAsset.h"
+#include "engine/core/Call.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 
@@ -58,6 +59,37 @@ TEST(AnimationContentTest, AValueTheAnimatedFieldRejectsStopsTheGameNamingTheCli
   } catch (const ContentError& e) {
     EXPECT_EQ(e.File(), "Animations/BadOffset.json");
     EXPECT_EQ(e.Place(), "/Tracks/0/Keys");
+  }
+}
+
+// A signal, a clip event or a button's call given an argument of the wrong type is refused
+// naming the file that holds the call, or else the file of the node it runs on.
+TEST(AnimationContentTest, AWrongCallArgumentNamesTheFileThatHoldsTheCall) {
+  anim_test::RegisterAnimTestTypes();
+  Resources resources(RR_TEST_FIXTURES "/animation");
+  World world(&resources);
+  Node* puck = world.CreateNode("Puck");
+  puck->AddComponent<anim_test::AnimPuppet>();
+  const struct {
+    const char* from;
+    const Object* writtenIn;
+    const char* file;
+  } cases[] = {
+      {"a timeline's signal", resources.Load<TimelineAsset>("Timelines/Demo"), "Timelines/Demo.json"},
+      {"a clip's event", resources.LoadAsset("Animations/HandTap"), "Animations/HandTap.json"},
+      {"a call made by code", nullptr, "(a call made by the program)"},
+      {"a call in a scene", nullptr, "Scenes/05-Board.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    if (c.file[0] == 'S') puck->SetContentFile(c.file);  // the button's target was read from it
+    try {
+      InvokeMethod(puck, "", "SetJoystickDegrees", "abc", c.writtenIn);
+      ADD_FAILURE() << "a text went in as a number";
+    } catch (const ContentError& e) {
+      EXPECT_EQ(e.File(), c.file);
+      EXPECT_EQ(e.Place(), "argument of 'SetJoystickDegrees'");
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -98,6 +99,19 @@ TEST_F(ContentLimitsTest, BadFilesAreRefusedNamingFileAndPlace) {
          t.Write("Prefabs/T30.json", R"({"name": "End"})");
        },
        "Prefabs/T0", {"templates nested deeper than 16 levels"}},
+      // Names with a NUL or nothing in them: the whole message still prints, naming the file.
+      {"a NUL in a component type",
+       [](auto& t) { t.Write("Prefabs/P.json", R"({"name": "P", "components": [{"type": "Sou\u0000nds"}]})"); },
+       "Prefabs/P", {"Prefabs/P.json: /components/0/type: unknown component type 'Sou\\x00nds'"}},
+      {"a NUL in a key",
+       [](auto& t) { t.Write("Prefabs/P.json", R"({"name": "P", "\u0000": 1})"); }, "Prefabs/P",
+       {"Prefabs/P.json: /\\x00: unknown node key '\\x00'"}},
+      {"a NUL in a template's name",
+       [](auto& t) { t.Write("Prefabs/P.json", R"({"name": "P", "children": [{"prefab": "\u0000Prefabs/Q"}]})"); },
+       "Prefabs/P", {"Prefabs/P.json: /children/0/prefab: refers to missing prefab '\\x00Prefabs/Q'"}},
+      {"an empty template name",
+       [](auto& t) { t.Write("Prefabs/P.json", R"({"name": "P", "children": [{"prefab": ""}]})"); }, "Prefabs/P",
+       {"Prefabs/P.json: /children/0/prefab: refers to missing prefab ''"}},
       {"a folder for a template",
        [](auto& t) { fs::create_directories(t.root / "Prefabs/Folder.json"); }, "Prefabs/Folder",
        {"Prefabs/Folder.json: is a folder, not a file"}},
@@ -119,6 +133,7 @@ TEST_F(ContentLimitsTest, BadFilesAreRefusedNamingFileAndPlace) {
       ADD_FAILURE() << "loaded";
     } catch (const engine::ContentError& e) {
       for (const auto& part : c.named) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).size(), std::strlen(e.what())) << "a NUL cuts the printed message short";
     }
   }
 }

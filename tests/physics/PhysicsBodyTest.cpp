@@ -1,5 +1,10 @@
 // Bodies: bounces, forces against impulses, nodes moved by code, scale, colliders joining bodies.
+#include <cctype>
 #include <cmath>
+#include <functional>
+#include <limits>
+
+#include "engine/core/ContentError.h"
 
 #include "engine/physics/PhysicsSettings.h"
 #include "physics/PhysicsFixture.h"
@@ -365,6 +370,90 @@ TEST_F(PhysicsTest, ASleepingBodyWakesForAnImpulse) {
   EXPECT_TRUE(puck->IsAwake());
   Step();
   EXPECT_GT(puck->Position().x, 0);
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A number the simulation cannot take, whichever way it comes (a setter, a field written by
+// name, a node moved, turned or scaled by code), is refused before Box2D sees it, naming the
+// node's content file, the node and the field; the world then still tears down.
+struct RefusedCase {
+  const char* what;
+  std::function<void(RigidBody2D* puck, CircleCollider2D* circle)> write;
+  const char* named;  // in the message
+};
+
+class PhysicsRefusalTest : public PhysicsTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(PhysicsRefusalTest, AValueTheSimulationCannotTakeIsRefusedNamingItsFileAndField) {
+  RigidBody2D* puck = Puck("Puck", {0, 0}, {1, 0});
+  Node* node = puck->GetNode();
+  node->SetContentFile("Prefabs/Puck.json");
+  node->SetPlacedBy("Stages/Stage 3.json");
+  Step();
+  try {
+    GetParam().write(puck, node->GetComponent<CircleCollider2D>());
+    Step();
+    ADD_FAILURE() << "taken";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.File(), "Prefabs/Puck.json (in Stages/Stage 3.json)");
+    EXPECT_EQ(e.Place(), "Puck");
+    EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
+  }
+}
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, PhysicsRefusalTest,
+    ::testing::Values(
+        RefusedCase{"a denormal mass", [](RigidBody2D* p, CircleCollider2D*) { p->SetMass(1e-45f); },
+                    "RigidBody2D Mass is 1.401298e-45"},
+        RefusedCase{"a denormal density", [](RigidBody2D*, CircleCollider2D* c) { c->SetDensity(1e-45f); },
+                    "CircleCollider2D Density"},
+        RefusedCase{"a velocity of NaN", [](RigidBody2D* p, CircleCollider2D*) { p->SetVelocity({kNaN, 0}); },
+                    "RigidBody2D velocity is nan"},
+        RefusedCase{"a spin past a float", [](RigidBody2D* p, CircleCollider2D*) { p->SetAngularVelocity(3.4e38f); },
+                    "RigidBody2D angular velocity"},
+        RefusedCase{"a huge force", [](RigidBody2D* p, CircleCollider2D*) { p->AddForce({1e30f, 0}); },
+                    "RigidBody2D force is 1e+30"},
+        RefusedCase{"an endless impulse", [](RigidBody2D* p, CircleCollider2D*) { p->AddImpulse({0, kInf}); },
+                    "RigidBody2D impulse is inf"},
+        RefusedCase{"teleported out of the world", [](RigidBody2D* p, CircleCollider2D*) { p->SetPosition({3e5f, 0}); },
+                    "RigidBody2D position is 300000"},
+        RefusedCase{"its node moved out of the world",
+                    [](RigidBody2D* p, CircleCollider2D*) { p->GetNode()->SetPosition({0, 1e30f, 0}); },
+                    "RigidBody2D position is 1e+30"},
+        RefusedCase{"its node turned past counting",
+                    [](RigidBody2D* p, CircleCollider2D*) { p->GetNode()->SetLocalRotation(6.8e36f); },
+                    "RigidBody2D rotation is 6.8e+36"},
+        RefusedCase{"its node scaled to no end",
+                    [](RigidBody2D* p, CircleCollider2D*) { p->GetNode()->SetLocalScale({kInf, 1, 1}); },
+                    "CircleCollider2D radius (scaled) is inf"},
+        RefusedCase{"a slippery NaN", [](RigidBody2D*, CircleCollider2D* c) { c->SetFriction(kNaN); },
+                    "CircleCollider2D Friction is nan"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) {
+      std::string name = info.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST_F(PhysicsTest, QueriesWhereNoBodyCanBeFindNothing) {
+  Wall("Board", {0, 0}, {2, 2});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(physics.OverlapPoint({0, 0}).size(), 1u);
+  EXPECT_TRUE(physics.OverlapPoint({nan, 0}).empty());
+  EXPECT_TRUE(physics.Raycast({-5, 0}, {nan, 0}).empty());
+  EXPECT_TRUE(physics.Raycast({-3.4e38f, 0}, {3.4e38f, 0}).empty());
+  EXPECT_EQ(physics.Raycast({-5, 0}, {5, 0}).size(), 1u);
 }
 
 }  // namespace
