@@ -4,10 +4,12 @@
 // stop the program).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -60,9 +62,12 @@ TEST(NumberSweepTest, NoShippedNumberSetToAnExtremeReachesTheSimulationUnrefused
   const engine::PhysicsSettings* layers = resources.Load<engine::PhysicsSettings>("Settings/Physics");
   ASSERT_NE(layers, nullptr);
   std::vector<std::string> files;
-  for (const std::string& name : resources.List("Prefabs", ".json")) files.push_back("Prefabs/" + name + ".json");
-  for (const std::string& name : resources.List("Stages", ".json")) files.push_back("Stages/" + name + ".json");
-  ASSERT_GT(files.size(), 50u);
+  for (const char* folder : {"Prefabs", "Stages"})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(RR_ASSET_DIR) / folder))
+      if (entry.path().extension() == ".json")
+        files.push_back(std::filesystem::relative(entry.path(), RR_ASSET_DIR).generic_string());
+  std::sort(files.begin(), files.end());
+  ASSERT_GT(files.size(), 90u);
 
   const double kValues[] = {1e-45, 3.4e38, -3.4e38, -1, std::numeric_limits<double>::infinity()};
   auto saved = std::signal(SIGABRT, SayCase);
