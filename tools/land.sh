@@ -7,6 +7,10 @@ set -euo pipefail
 branch=$(git rev-parse --abbrev-ref HEAD)
 [ "$branch" != main ] || { echo "land: run it from a worktree on its own branch" >&2; exit 2; }
 git diff --quiet && git diff --cached --quiet || { echo "land: commit first" >&2; exit 2; }
+# One landing at a time: the others wait here instead of testing on a main that moves under them.
+exec 9>"$(git rev-parse --git-common-dir)/land.lock"
+echo "land: waiting for the landing lock" >&2
+flock 9
 main_wt=$(git worktree list --porcelain | awk '/^worktree /{wt=$2} /^branch refs\/heads\/main$/{print wt}')
 jobs=${LAND_JOBS:-6}
 git rebase main
