@@ -107,6 +107,9 @@ struct BodyRecord {
   b2Vec2 targetPosition{0, 0};
   float targetAngle = 0;
   float appliedMass = -1;
+  // A dynamic body whose shapes lie too far off its centre of mass for their size to give it
+  // any inertia in floats: it is held from turning (Box2D would assert).
+  bool cannotTurn = false;
 };
 
 struct ColliderLink {

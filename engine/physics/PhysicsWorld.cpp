@@ -84,6 +84,28 @@ void SetBodyAngle(Node* node, float degrees) {
   node->SetLocalRotation(local);
 }
 
+// Whether Box2D, working the body's mass out from its shapes (as ResetMassData does, in the
+// same order), keeps some inertia about the centre of mass for a body that turns. Shapes far off
+// the centre for their size lose it to rounding, and Box2D asserts on that.
+bool InertiaHolds(const b2Body* b) {
+  float mass = 0, inertia = 0;
+  b2Vec2 centre(0, 0);
+  for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+    if (f->GetDensity() == 0.0f) continue;
+    b2MassData md;
+    f->GetMassData(&md);
+    mass += md.mass;
+    centre += md.mass * md.center;
+    inertia += md.I;
+  }
+  if (mass > 0.0f) centre *= 1.0f / mass;
+  if (!(inertia > 0.0f)) return true;
+  inertia -= mass * b2Dot(centre, centre);
+  return inertia > 0.0f;
+}
+
+bool Turns(const b2Body* b) { return b->GetType() == b2_dynamicBody && !b->IsFixedRotation(); }
+
 float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
 // Convex hull, counter-clockwise, near-duplicate and collinear points dropped.
@@ -322,6 +344,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (!o) return;
     rec->appliedMass = o->Mass();
     if (rec->body->GetType() != b2_dynamicBody) return;
+    HoldIfItCannotTurn(rec);
     rec->body->ResetMassData();
     b2MassData md;
     rec->body->GetMassData(&md);
@@ -331,7 +354,20 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     if (md.mass > 0) inertia *= mass / md.mass;
     md.mass = mass;
     md.I = inertia + mass * arm;
+    // Box2D takes the inertia back about the centre as below, and asserts it stays positive.
+    if (Turns(rec->body) && md.I > 0.0f && !(md.I - (mass > 0.0f ? mass : 1.0f) * arm > 0.0f)) Hold(rec);
     rec->body->SetMassData(&md);
+  }
+
+  // Checked before anything that has Box2D work a turning body's mass out again.
+  void HoldIfItCannotTurn(BodyRecord* rec) {
+    if (Turns(rec->body) && !InertiaHolds(rec->body)) Hold(rec);
+  }
+  void Hold(BodyRecord* rec) {
+    rec->cannotTurn = true;
+    rec->body->SetFixedRotation(true);  // works the mass out as for a body that does not turn
+    LogWarning("the shapes of '" + rec->node->Path() +
+               "' lie too far off its centre for their size to turn it: it does not turn");
   }
 
   void ApplyBodyFields(BodyRecord* rec) {
@@ -341,12 +377,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     bool massDirty = o->Mass() != rec->appliedMass;
     if (massDirty) Guarded(o->Mass(), kGuardMass, rec->node, o, "Mass");
     if (b->GetType() != ToB2(o->BodyType())) {
+      if (ToB2(o->BodyType()) == b2_dynamicBody && !b->IsFixedRotation() && !InertiaHolds(b)) Hold(rec);
       b->SetType(ToB2(o->BodyType()));
       rec->type = b->GetType();
       massDirty = true;
     }
-    if (b->IsFixedRotation() != o->FixedRotation()) {
-      b->SetFixedRotation(o->FixedRotation());
+    if (const bool fixed = o->FixedRotation() || rec->cannotTurn; b->IsFixedRotation() != fixed) {
+      if (!fixed && b->GetType() == b2_dynamicBody && !InertiaHolds(b)) Hold(rec);
+      else b->SetFixedRotation(fixed);
       massDirty = true;
     }
     if (b->GetLinearDamping() != o->LinearDamping())
@@ -402,7 +440,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     def.restitution = g.bounciness;
     def.density = g.density;
     def.userData.pointer = reinterpret_cast<uintptr_t>(link);
-    link->fixtures.push_back(link->record->body->CreateFixture(&def));
+    b2Body* body = link->record->body;
+    // A turning body gets its shape's weight only once it is checked that it can still turn.
+    const bool turns = Turns(body);
+    if (turns) def.density = 0;
+    link->fixtures.push_back(body->CreateFixture(&def));
+    if (turns) link->fixtures.back()->SetDensity(g.density);
   }
 
   void BuildFixtures(ColliderLink* link) {
@@ -473,7 +516,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   }
 
   void DestroyFixtures(ColliderLink* link) {
-    for (b2Fixture* f : link->fixtures) link->record->body->DestroyFixture(f);
+    b2Body* body = link->record->body;
+    if (Turns(body) && !link->fixtures.empty()) {
+      // What remains must still give a turning body its inertia.
+      for (b2Fixture* f : link->fixtures) f->SetDensity(0);
+      HoldIfItCannotTurn(link->record);
+    }
+    for (b2Fixture* f : link->fixtures) body->DestroyFixture(f);
     link->fixtures.clear();
   }
 

@@ -446,6 +446,42 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A turning body whose shapes lie far off its centre for their size has no inertia left in
+// floats (Box2D asserts on that): built, reshaped, retyped or let turn, it is held from turning.
+TEST_F(PhysicsTest, ABodyTooLopsidedToTurnIsHeldFromTurningInsteadOfStoppingTheProgram) {
+  const struct {
+    const char* what;
+    std::function<void(RigidBody2D*, CircleCollider2D*)> change;
+  } cases[] = {
+      {"built so", [](RigidBody2D*, CircleCollider2D*) {}},
+      {"reshaped so", [](RigidBody2D*, CircleCollider2D* c) { c->SetOffset({0, 5000}); }},
+      {"made dynamic so", [](RigidBody2D* b, CircleCollider2D*) { b->SetBodyType(RigidBodyType::Dynamic); }},
+      {"let turn so", [](RigidBody2D* b, CircleCollider2D*) { b->SetFixedRotation(false); }},
+      {"its last near shape taken off", [](RigidBody2D* b, CircleCollider2D*) {
+         b->GetNode()->GetComponents<CircleCollider2D>()[1]->SetEnabled(false);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node* n = world.CreateNode("Lopsided");
+    auto* far = n->AddComponent<CircleCollider2D>();
+    far->SetRadius(0.01f);
+    far->SetOffset({std::string(c.what) == "reshaped so" ? 0.f : 5000.f, 0});
+    if (std::string(c.what) == "its last near shape taken off") n->AddComponent<CircleCollider2D>()->SetRadius(1);
+    auto* body = n->AddComponent<RigidBody2D>();
+    if (std::string(c.what) == "made dynamic so") body->SetBodyType(RigidBodyType::Kinematic);
+    if (std::string(c.what) == "let turn so") body->SetFixedRotation(true);
+    body->SetVelocity({1, 0});
+    Step();
+    c.change(body, far);
+    body->SetAngularVelocity(90);
+    Step(5);
+    EXPECT_GT(body->Position().x, 0.05f);
+    world.Destroy(n);
+    Step();
+  }
+}
+
 TEST_F(PhysicsTest, QueriesWhereNoBodyCanBeFindNothing) {
   Wall("Board", {0, 0}, {2, 2});
   const float nan = std::numeric_limits<float>::quiet_NaN();
