@@ -277,10 +277,14 @@ def dialog_manager():
 
 HINTS = [
     ("Puck", "Pull the joystick back to aim and let go to shoot"),
-    ("Rotation", "Turn the figure with its joystick"),
+    ("Rotation", "Turn the figure with its joystick. The puck bounces off it the way it faces"),
     ("PuckRandomAngle", "The aim swings by itself. Let go at the right moment"),
     ("Semafor", "Hit the semaphore to raise or lower the posts"),
-    ("IronGate", "The iron gate moves. Time your shot"),
+    ("IronGate", "The iron gate swings open and shut. Shoot while it is open"),
+    ("Teleport", "Into one ring, out of the other at the same speed. The path shows which way it leaves"),
+    ("Glass", "A fast puck breaks the glass. One pane may hide a bonus"),
+    ("Mover", "The skater keeps skating its path. Aim where it will be"),
+    ("Spinner", "The bar spins by itself. Time the shot to slip past it or be knocked on"),
 ]
 
 

@@ -41,6 +41,10 @@ class AppSettings : public AppSettingsBase {
   engine::Ref<engine::Node> DialogConfirmHintPuckRandomAngle;
   engine::Ref<engine::Node> DialogConfirmHintSemafor;
   engine::Ref<engine::Node> DialogConfirmHintIronGate;
+  engine::Ref<engine::Node> DialogConfirmHintTeleport;
+  engine::Ref<engine::Node> DialogConfirmHintGlass;
+  engine::Ref<engine::Node> DialogConfirmHintMover;
+  engine::Ref<engine::Node> DialogConfirmHintSpinner;
   int32_t PlayerStayAnimationCount = 7;
   int32_t EyesBlinkingAnimationCount = 2;
   float BonusOneStarProbability = 0.3f;

@@ -18,7 +18,8 @@ RR_ENUM(GameType, Unknown = 0, Stages = 10, LegendaryGame = 20, Tournament = 30)
 
 // What a first-time hint explains; its name keys the stored confirmation ("Hint Semafor"), so
 // names and values are part of the save and the content.
-RR_ENUM(HintTipe, Unknown = 0, Puck = 10, Rotation = 20, PuckRandomAngle = 30, Semafor = 40, IronGate = 50)
+RR_ENUM(HintTipe, Unknown = 0, Puck = 10, Rotation = 20, PuckRandomAngle = 30, Semafor = 40, IronGate = 50, Teleport = 60,
+        Glass = 70, Mover = 80, Spinner = 90)
 
 // Cycle of the stages mode.
 RR_ENUM(NewGameType, NewGame = 0, NewGamePlus = 10, NewGamePlusPlus = 20)

@@ -47,6 +47,10 @@ engine::Node* HintDialog(const AppSettings* settings, HintTipe hintTipe) {
     case HintTipe::PuckRandomAngle: return settings->DialogConfirmHintPuckRandomAngle.Get();
     case HintTipe::Semafor: return settings->DialogConfirmHintSemafor.Get();
     case HintTipe::IronGate: return settings->DialogConfirmHintIronGate.Get();
+    case HintTipe::Teleport: return settings->DialogConfirmHintTeleport.Get();
+    case HintTipe::Glass: return settings->DialogConfirmHintGlass.Get();
+    case HintTipe::Mover: return settings->DialogConfirmHintMover.Get();
+    case HintTipe::Spinner: return settings->DialogConfirmHintSpinner.Get();
     default: return nullptr;
   }
 }

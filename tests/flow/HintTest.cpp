@@ -208,18 +208,19 @@ TEST_F(HintTest, AnIronGateAsksForItsHintHalfASecondAfterItStarts) {
   EXPECT_FALSE(gm->IsHintShown());
 }
 
-// The first stage with a semaphore, an iron gate, a sweeping aim or a spinning figure explains the
-// new piece once: a confirmed hint is not offered again.
+// The first stage with a glass pane, a semaphore, a teleport, an iron gate, a sweeping aim, a
+// turnable figure, a spinning bar or a skater on a path explains the new piece once, in its own
+// words: a confirmed hint is not offered again.
 TEST_F(HintTest, TheFirstStageOfEachNewPieceExplainsItOnce) {
   struct Case {
     const char* stage;
     const char* key;
     double wait;  // until the dialog is up
   };
-  const Case cases[] = {{"Stage 14", "Hint Semafor", 0.7},
-                        {"Stage 17", "Hint IronGate", 1.2},
-                        {"Stage 30", "Hint PuckRandomAngle", 1.2},
-                        {"Stage 32", "Hint Rotation", 1.2}};
+  const Case cases[] = {{"Stage 10", "Hint Glass", 1.2},      {"Stage 14", "Hint Semafor", 0.7},
+                        {"Stage 16", "Hint Teleport", 1.2},   {"Stage 17", "Hint IronGate", 1.2},
+                        {"Stage 30", "Hint PuckRandomAngle", 1.2}, {"Stage 32", "Hint Rotation", 1.2},
+                        {"Stage 38", "Hint Spinner", 1.2},    {"Stage 36", "Hint Mover", 1.2}};
   Prefs::SetInt(kPuckHintKey, 1);
   DataLists* lists = DataLists::GetSettings();
   ASSERT_NE(lists, nullptr);

@@ -28,6 +28,7 @@ TEST(MovingPiecesPictureTest, TheSpinnerIsDrawnAndTurnsWhileAMovingSkaterIsAwayF
   // A returning player: no hint over the rink.
   Prefs::SetInt("Hint Puck", 1);
   Prefs::SetInt("Hint Rotation", 1);
+  Prefs::SetInt("Hint Mover", 1);
   ASSERT_TRUE(drawn.Start());
   GameManager* gm = GameManager::Instance();
   ASSERT_NE(gm, nullptr);

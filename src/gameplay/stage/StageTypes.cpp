@@ -15,6 +15,7 @@
 #include "gameplay/obstacles/StopZone.h"
 #include "gameplay/obstacles/Teleport.h"
 #include "gameplay/stage/Attack.h"
+#include "gameplay/stage/HintOnStart.h"
 
 namespace rr {
 
@@ -32,6 +33,7 @@ void RegisterStageTypes() {
   engine::RegisterType<Semafor>();
   engine::RegisterType<Teleport>();
   engine::RegisterType<IronGate>();
+  engine::RegisterType<HintOnStart>();
   engine::RegisterType<Crowd>();
 }
 
