@@ -1,10 +1,13 @@
 #include "CommandLine.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 namespace rr {
@@ -33,6 +36,18 @@ bool ParseDecimalFraction(const std::string& text, double high, double& out) {
   if (value > high) return false;
   out = value;
   return true;
+}
+
+std::string WhyFileCannotBeWritten(const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path(file);
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return "not a regular file";
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return "no folder " + folder.string();
+  if (::access(folder.c_str(), W_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
+    return "not writable";
+  return {};
 }
 
 bool StandardOutputWritten(const char* program) {

@@ -15,6 +15,10 @@ bool ParseDecimal(const std::string& text, long low, long high, long& out);
 // A decimal number of the form 12, 12.5 or .5 (no sign, exponent or other base) up to `high`.
 bool ParseDecimalFraction(const std::string& text, double high, double& out);
 
+// Why a file could not be written at `path` (not a regular file, no folder, not writable), or
+// empty when it can: checked before a long run rather than after it.
+std::string WhyFileCannotBeWritten(const std::string& path);
+
 // Flushes standard output and tells whether everything sent to it was written; when not, one
 // line on standard error names the reason (a full disk, a closed pipe).
 bool StandardOutputWritten(const char* program);

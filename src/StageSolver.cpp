@@ -1167,6 +1167,7 @@ int RunSolveStage(const std::vector<std::string>& args, std::ostream& out, std::
       long number = 0;
       if (a == "--plot") {
         if (v.empty()) return bad("--plot: empty, name a file");
+        if (std::string why = WhyFileCannotBeWritten(v); !why.empty()) return bad("--plot " + v + ": " + why);
         plot = v;
       } else if (a == "--mirroring") {
         const auto m = engine::ParseEnum<GameMovementStatus>(v);

@@ -183,6 +183,7 @@ int VerifyStages(std::ostream& out, const std::filesystem::path& assetDir, const
       out << (i + 1) << ". " << name << ": " << (demo.goal ? "goal" : demo.ended ? "miss" : "no outcome") << ", "
           << demo.tries << (demo.tries == 1 ? " try, " : " tries, ") << seconds << " s" << std::endl;
       if (!demo.goal) ++failed;
+      if (!out) return 1;  // nobody can read the rest (a full disk, a closed pipe); the caller says so
     }
   }
   return failed ? 1 : 0;

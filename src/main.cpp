@@ -107,16 +107,8 @@ std::string StateNames() {
 
 // The picture can be written there: a regular file (or none yet) in a folder we may write.
 bool CheckOut(const std::string& out) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path path(out);
-  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
-    return BadArgument("--out " + out + ": not a regular file");
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, ec)) return BadArgument("--out " + out + ": no folder " + folder.string());
-  if (::access(folder.c_str(), W_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
-    return BadArgument("--out " + out + ": not writable");
-  return true;
+  const std::string why = rr::WhyFileCannotBeWritten(out);
+  return why.empty() || BadArgument("--out " + out + ": " + why);
 }
 
 // The data folder exists (made if missing) and can hold the save. A read-only folder that

@@ -81,6 +81,7 @@ TEST(CommandLineTest, BadArgumentsAreNamedAndExitWithTwo) {
       {{"solve-stage", "2", "99"}, "99: out of range, there are"},
       {{"solve-stage", "--all=1"}, "--all takes no value"},
       {{"solve-stage", "--plot="}, "--plot: empty"},
+      {{"solve-stage", "--all", "--plot", aFile + "/curve.png"}, "--plot " + aFile + "/curve.png: no folder"},
       {{"fly"}, "unknown command: fly"},
       {{"--fly"}, "unknown argument: --fly"},
   };
