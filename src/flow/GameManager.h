@@ -16,6 +16,7 @@
 #include "core/PlayoffTypes.h"
 #include "core/Command.h"
 #include "core/StageHost.h"
+#include "flow/SeriesDraw.h"
 
 namespace engine {
 class StoreReviewService;
@@ -106,6 +107,9 @@ class GameManager : public Singleton<GameManager>, public StageHost {
   LegendaryMode& Legendary() { return *legendary; }
   const LegendaryMode& Legendary() const { return *legendary; }
   Command GetPlayoffPlayerOpponent() const;
+  // The series modes draw their stages through one draw, so that no series opens on the rink
+  // the other mode's last stage was played on.
+  SeriesDraw& StageDraw() { return stageDraw; }
   // What the modes set as they choose and count stages, and what they show.
   void SetStage(int position) { stage = position; }
   void SetStageCounter(int count) { stageCounter = count; }
@@ -155,6 +159,7 @@ class GameManager : public Singleton<GameManager>, public StageHost {
   std::unique_ptr<StagesMode> stages;
   std::unique_ptr<TournamentMode> playoffs;
   std::unique_ptr<LegendaryMode> legendary;
+  SeriesDraw stageDraw;
   std::unique_ptr<ExceptionManager> exceptionManager;
   std::jthread analyticsCheck_;
 };

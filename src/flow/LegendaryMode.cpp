@@ -128,7 +128,7 @@ void LegendaryMode::SetUpSeries(bool playFirstTeam) {
   AppSettings* s = AppSettings::GetSettings();
   LGTryiesCount = TryiesCountFor(game->Score, s ? s->LGTryiesMinimum : 3, s ? s->LGTryiesMaximum : 9);
   LGCurrentTry = 0;
-  stageDraw.NewSeries();
+  if (manager) manager->StageDraw().NewSeries();
 }
 
 void LegendaryMode::BeginGame(int) {
@@ -142,7 +142,7 @@ std::vector<engine::Node*> LegendaryMode::SetUpStage(AppState) {
   ++LGCurrentTry;
   AppSettings* settings = AppSettings::GetSettings();
   std::vector<engine::Node*> candidates = StagesUpTo(settings ? settings->TryiesHardCount : 0);
-  manager->SetStage(DrawStage(stageDraw, LGRandom, candidates));
+  manager->SetStage(DrawStage(manager->StageDraw(), LGRandom, candidates));
   if (auto* commands = CommandManager::Instance())
     commands->SetDataForGame(LGPlayerCommand, LGOpponentCommand, LGPlayerFormType);
   manager->ShowScore(LGCurrentResult);

@@ -59,9 +59,6 @@ class LegendaryMode : public GameMode {
   int32_t LGTryiesCount = 0;
   int32_t LGCurrentTry = 0;
   std::mt19937 LGRandom;
-
- private:
-  SeriesDraw stageDraw;
 };
 
 }  // namespace rr

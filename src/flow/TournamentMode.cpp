@@ -74,7 +74,7 @@ void TournamentMode::NewBracket(Command savedCommand) {
   PlayoffArResults.clear();
   PlayoffCurrentResult = {0, 0};
   // One draw for the whole tournament: its rounds bring new rinks while unplayed ones fit.
-  stageDraw.NewSeries();
+  if (manager) manager->StageDraw().NewSeries();
   trophy = nullptr;
   hidePlay = false;
   std::vector<Command> field = Field(savedCommand, PlayoffPlayerCommand);
@@ -201,7 +201,7 @@ void TournamentMode::BeginGame(int) {
 std::vector<engine::Node*> TournamentMode::SetUpStage(AppState) {
   manager->ChallengeSet();
   std::vector<engine::Node*> candidates = StagesUpTo(GetTryiesCount());
-  manager->SetStage(DrawStage(stageDraw, PlayoffRandom, candidates));
+  manager->SetStage(DrawStage(manager->StageDraw(), PlayoffRandom, candidates));
   if (auto* commands = CommandManager::Instance()) commands->SetDataForGame(PlayoffPlayerCommand, GetPlayoffPlayerOpponent());
   manager->ShowScore(PlayoffCurrentResult);
   return candidates;

@@ -59,7 +59,6 @@ class TournamentMode : public GameMode {
  private:
   void Finish(const char* trophyName);
 
-  SeriesDraw stageDraw;
   const char* trophy = nullptr;
   bool hidePlay = false;
 };
