@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <locale>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -19,9 +20,14 @@ bool FullInteger(const std::string& text, int64_t& out) {
   return error == std::errc{} && end == text.data() + text.size() && !text.empty();
 }
 
+// Not from_chars: Android's C++ library has it for integers only. The classic locale keeps the
+// decimal point a point whatever the player's locale.
 bool FullNumber(const std::string& text, double& out) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc{} && end == text.data() + text.size() && !text.empty();
+  if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  in >> std::noskipws >> out;
+  return !in.fail() && in.peek() == std::char_traits<char>::eof();
 }
 
 std::string Lower(std::string text) {

@@ -107,7 +107,7 @@ void GameManager::Start() {
       // The services, the remote configuration and the bus are the run's, which is this thread's.
       auto remote = RemoteConfig::ThisRun();
       auto bus = EventManager::LiveBusOfThisThread();
-      analyticsCheck_ = std::jthread([this, analytics, remote, bus] {
+      analyticsCheck_ = engine::JoiningThread([this, analytics, remote, bus] {
         AppServices::Get().analytics = analytics;
         RemoteConfig::JoinRun(remote);
         try {

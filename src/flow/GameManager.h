@@ -12,6 +12,7 @@
 
 #include "core/Singleton.h"
 #include "core/AppTypes.h"
+#include "engine/core/JoiningThread.h"
 #include "engine/core/Reflection.h"
 #include "core/PlayoffTypes.h"
 #include "core/Command.h"
@@ -161,7 +162,7 @@ class GameManager : public Singleton<GameManager>, public StageHost {
   std::unique_ptr<LegendaryMode> legendary;
   SeriesDraw stageDraw;
   std::unique_ptr<ExceptionManager> exceptionManager;
-  std::jthread analyticsCheck_;
+  engine::JoiningThread analyticsCheck_;
 };
 
 // Runs an action after a real-time delay on the controller (buttons use 0.5 s).
