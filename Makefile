@@ -3,14 +3,14 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
   libsdl2-mixer-dev libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev \
-  nlohmann-json3-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev \
+  nlohmann-json3-dev libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libcpp-httplib-dev fonts-dejavu-core python3 python3-numpy
 
-FUZZ_PACKAGES = clang libclang-rt-14-dev
+FUZZ_PACKAGES = clang libclang-rt-14-dev libc++-dev libc++abi-dev googletest
 FUZZ_SECONDS ?= 20
 SOAK_ROUNDS ?= 1000
 
-.PHONY: deps build play test test-sanitize bench package install fuzz soak clean
+.PHONY: deps build play test test-sanitize test-libcxx bench package install fuzz soak clean
 
 # Installs whatever of PACKAGES is missing (as root, or through sudo).
 deps:
@@ -44,12 +44,24 @@ install: build
 
 # Every fuzz target for FUZZ_SECONDS each under the address and undefined-behaviour sanitizers
 # (`make fuzz FUZZ_SECONDS=3600` for an hour each; see README).
+# One clang tree serves both: it is built against libc++ (the C++ library of Android's NDK) with
+# the sanitizers and the fuzzers' coverage, so `make test-libcxx` runs the suite the way Android's
+# compiler and library see the code, and `make fuzz` reuses everything it built.
+CLANG_TREE = CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRR_FUZZ=ON \
+  -DRR_SANITIZE=ON -DRR_LIBCXX=ON -DRR_BUILD_BENCH=OFF
+
 fuzz: deps
 	tools/install_missing.sh $(FUZZ_PACKAGES)
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRR_FUZZ=ON -DRR_SANITIZE=ON \
-	  -DRR_BUILD_TESTS=OFF -DRR_BUILD_BENCH=OFF
+	$(CLANG_TREE)
 	cmake --build build-fuzz -j$(JOBS) --target fuzz_localization fuzz_content fuzz_settings fuzz_store fuzz_sprite
 	fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# The whole suite built with clang against libc++, under the address and undefined-behaviour sanitizers.
+test-libcxx: deps
+	tools/install_missing.sh $(FUZZ_PACKAGES)
+	$(CLANG_TREE)
+	cmake --build build-fuzz -j$(JOBS)
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
 # Every stage's demo SOAK_ROUNDS times in one process; memory at start and end.
 soak: build

@@ -2,7 +2,11 @@
 """Draws the game's icon: a rink corner with a puck ricocheting off the boards.
 
 Writes Icons/ricochet-rink.svg and Icons/ricochet-rink-<N>.png (N = 16 ... 512) under
-ASSET_DIR (default: assets/). Standard library only; the PNGs are rasterised here from the
+ASSET_DIR (default: assets/), and the Android launcher icons under RES_DIR (default:
+android/app/src/main/res): ic_launcher.png in every density and an adaptive icon (the design on
+the board's colour, inside the mask's safe zone).
+
+    gen_icon.py [ASSET_DIR [RES_DIR]] Standard library only; the PNGs are rasterised here from the
 same shapes as the SVG (4 x 4 samples a pixel), so both always agree.
 """
 import math
@@ -71,9 +75,17 @@ def svg():
     return "\n".join(parts) + "\n"
 
 
-def png(size):
+# Android's densities: the legacy icon is 48 dp, an adaptive icon's layers 108 dp with the
+# design inside the 66 dp circle every launcher's mask keeps.
+DENSITIES = [("mdpi", 1.0), ("hdpi", 1.5), ("xhdpi", 2.0), ("xxhdpi", 3.0), ("xxxhdpi", 4.0)]
+
+
+def png(size, content=None):
+    """The design drawn `content` pixels wide, centred on a transparent `size` square."""
     shp = shapes()
-    scale = 64.0 / size
+    content = content or size
+    margin = (size - content) / 2.0
+    scale = 64.0 / content
     n = 4
     rows = []
     for py in range(size):
@@ -82,8 +94,8 @@ def png(size):
             acc = [0, 0, 0, 0]
             for sy in range(n):
                 for sx in range(n):
-                    x = (px + (sx + 0.5) / n) * scale
-                    y = (py + (sy + 0.5) / n) * scale
+                    x = (px - margin + (sx + 0.5) / n) * scale
+                    y = (py - margin + (sy + 0.5) / n) * scale
                     colour = None
                     for kind, p, c in shp:
                         if inside(kind, p, x, y):
@@ -104,8 +116,33 @@ def png(size):
             chunk(b"IEND", b""))
 
 
+def android(res):
+    for name, factor in DENSITIES:
+        folder = os.path.join(res, "mipmap-" + name)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "ic_launcher.png"), "wb") as f:
+            f.write(png(round(48 * factor)))
+        with open(os.path.join(folder, "ic_launcher_foreground.png"), "wb") as f:
+            f.write(png(round(108 * factor), round(66 * factor)))
+    adaptive = os.path.join(res, "mipmap-anydpi-v26")
+    os.makedirs(adaptive, exist_ok=True)
+    with open(os.path.join(adaptive, "ic_launcher.xml"), "w") as f:
+        f.write('<?xml version="1.0" encoding="utf-8"?>\n'
+                '<adaptive-icon xmlns:android="http://schemas.android.com/apk/res/android">\n'
+                '    <background android:drawable="@color/ic_launcher_background"/>\n'
+                '    <foreground android:drawable="@mipmap/ic_launcher_foreground"/>\n'
+                '</adaptive-icon>\n')
+    values = os.path.join(res, "values")
+    os.makedirs(values, exist_ok=True)
+    with open(os.path.join(values, "ic_launcher_background.xml"), "w") as f:
+        f.write('<?xml version="1.0" encoding="utf-8"?>\n<resources>\n'
+                '    <color name="ic_launcher_background">#%02X%02X%02X</color>\n</resources>\n' % BOARD)
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets")
+    here = os.path.dirname(__file__)
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
+    res = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "android", "app", "src", "main", "res")
     out = os.path.join(root, "Icons")
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, "ricochet-rink.svg"), "w") as f:
@@ -113,6 +150,7 @@ def main():
     for s in SIZES:
         with open(os.path.join(out, "ricochet-rink-%d.png" % s), "wb") as f:
             f.write(png(s))
+    android(res)
 
 
 if __name__ == "__main__":

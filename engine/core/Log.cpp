@@ -1,5 +1,9 @@
 #include "engine/core/Log.h"
 
+#ifdef __ANDROID__
+#include <SDL2/SDL_log.h>
+#endif
+
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -45,8 +49,17 @@ void Logger::Write(LogLevel level, const std::string& message, const std::string
     for (auto& [id, fn] : s.subscribers) subscribers.push_back(fn);
   }
   if (echo) {
+#ifdef __ANDROID__
+    // Through SDL's logger, which is logcat there (stderr goes nowhere on a phone).
+    const SDL_LogPriority priority = level == LogLevel::Log       ? SDL_LOG_PRIORITY_INFO
+                                     : level == LogLevel::Warning ? SDL_LOG_PRIORITY_WARN
+                                                                  : SDL_LOG_PRIORITY_ERROR;
+    SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "[%s] %s", LogLevelName(level), message.c_str());
+    if (!stackTrace.empty()) SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%s", stackTrace.c_str());
+#else
     std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), message.c_str());
     if (!stackTrace.empty()) std::fprintf(stderr, "%s\n", stackTrace.c_str());
+#endif
   }
   // Outside the lock: a subscriber may log or unsubscribe.
   for (auto& fn : subscribers) fn(level, message, stackTrace);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/platform/CertificateStore.h"
 #include "engine/platform/Platform.h"
 
 namespace engine {
@@ -131,6 +132,7 @@ HttpReply HttpPerform(const HttpRequest& request, const std::atomic<bool>* cance
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "ricochet-rink");
+  ApplyCertificateStore(curl, RunCertificateStore());
   curl_slist* headers = nullptr;
   if (request.method == "POST") {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);

@@ -1,9 +1,7 @@
 #include "core/StringExtension.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "core/MessageSource.h"
+#include "engine/core/Utf8.h"
 
 namespace rr {
 namespace {
@@ -24,11 +22,7 @@ std::string Lower(std::string s) {
 
 // Captions may carry letters outside ASCII; the root locale keeps the result independent of the
 // player's language (no dotted capital I for Turkish players).
-std::string UnicodeUpper(const std::string& s) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(s).toUpper(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
+std::string UnicodeUpper(const std::string& s) { return engine::ToUpperUtf8(s); }
 
 std::string InsertBeforeCapitals(const std::string& s, char mark) {
   std::string out;

@@ -1,14 +1,11 @@
 #include "localization/Localization.h"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <map>
 
 #include "core/Prefs.h"
 #include "core/StringExtension.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "localization/Language.h"
 #include "core/MessageSource.h"
 
@@ -47,7 +44,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-bool IsTrimmed(UChar32 c, bool isFullTrim) { return isFullTrim ? u_isUWhiteSpace(c) : c == U' '; }
+bool IsTrimmed(char32_t c, bool isFullTrim) { return isFullTrim ? engine::IsWhiteSpace(c) : c == U' '; }
 
 // The first text looked up in a running world creates the catalogue.
 const bool kMakesMessageSource = (SetMessageSourceMaker([] { Localization::Instance(); }), true);
@@ -114,31 +111,22 @@ void Localization::LoadMessages() {
 }
 
 std::string Localization::ProcessMessage(const std::string& message, bool isFullTrim) {
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(message);
-  int32_t begin = 0, end = text.length();
-  while (begin < end && IsTrimmed(text.char32At(begin), isFullTrim)) begin = text.moveIndex32(begin, 1);
-  while (end > begin) {
-    int32_t last = text.moveIndex32(end, -1);
-    if (!IsTrimmed(text.char32At(last), isFullTrim)) break;
-    end = last;
-  }
-  // One pass: replacing in place moves the rest of the text for every "\n" (quadratic).
-  icu::UnicodeString lines;
-  lines.getBuffer(end - begin);  // reserves
-  lines.releaseBuffer(0);
-  for (int32_t i = begin; i < end; ++i) {
-    if (text.charAt(i) == u'\\' && i + 1 < end && text.charAt(i + 1) == u'n') {
-      lines.append(u'\n');
+  std::u32string text;
+  text.reserve(message.size());
+  for (size_t at = 0; at < message.size();) text.push_back(engine::NextCodePoint(message, at));
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsTrimmed(text[begin], isFullTrim)) ++begin;
+  while (end > begin && IsTrimmed(text[end - 1], isFullTrim)) --end;
+  std::string out;
+  out.reserve(message.size());
+  for (size_t i = begin; i < end; ++i) {
+    if (text[i] == U'\\' && i + 1 < end && text[i + 1] == U'n') {
+      out += '\n';
       ++i;
     } else {
-      lines.append(text.charAt(i));
+      engine::AppendUpper(out, text[i]);
     }
   }
-  text = std::move(lines);
-  // The root locale: the same capitals whatever the device's language (no Turkish dotted I).
-  text.toUpper(icu::Locale::getRoot());
-  std::string out;
-  text.toUTF8String(out);
   return out;
 }
 
