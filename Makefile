@@ -10,7 +10,7 @@ FUZZ_PACKAGES = clang libclang-rt-14-dev libc++-dev libc++abi-dev googletest
 FUZZ_SECONDS ?= 20
 SOAK_ROUNDS ?= 1000
 
-.PHONY: deps build play test test-sanitize test-libcxx bench package install fuzz soak clean
+.PHONY: deps build play test test-sanitize test-libcxx bench package lint-package install fuzz soak clean
 
 # Installs whatever of PACKAGES is missing (as root, or through sudo).
 deps:
@@ -37,10 +37,17 @@ test-sanitize: deps
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The package as Debian's checker sees it: any error or warning fails.
+lint-package: package
+	tools/install_missing.sh lintian
+	tools/lint_package.sh $(BUILD)
+
 # Installs under PREFIX (default /usr/local): the program, its content, menu entry and icons.
 PREFIX ?= /usr/local
+# The program goes in stripped; its debug data stays in the build, $(BUILD)/src/ricochet-rink.debug.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	objcopy --only-keep-debug $(BUILD)/src/ricochet-rink $(BUILD)/src/ricochet-rink.debug
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # Every fuzz target for FUZZ_SECONDS each under the address and undefined-behaviour sanitizers
 # (`make fuzz FUZZ_SECONDS=3600` for an hour each; see README).
