@@ -10,7 +10,7 @@ FUZZ_PACKAGES = clang libclang-rt-14-dev libc++-dev libc++abi-dev googletest
 FUZZ_SECONDS ?= 20
 SOAK_ROUNDS ?= 1000
 
-.PHONY: deps build play test test-sanitize test-libcxx bench package lint-package install fuzz soak clean
+.PHONY: deps build play test test-sanitize test-libcxx bench package lint-package check-apk install fuzz soak clean
 
 # Installs whatever of PACKAGES is missing (as root, or through sudo).
 deps:
@@ -36,6 +36,12 @@ test-sanitize: deps
 # A Debian package of the game (build/ricochet-rink_<version>_<arch>.deb).
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The Android project's manifest, resources and the content pack made into an APK, aligned, signed
+# with a throwaway key and verified (Debian's aapt, zipalign and apksigner; no SDK needed).
+check-apk: build
+	tools/install_missing.sh aapt zipalign apksigner android-framework-res
+	tools/check_apk.sh $(BUILD)/ricochet-rink.pack
 
 # The package as Debian's checker sees it: any error or warning fails.
 lint-package: package
