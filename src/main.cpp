@@ -39,6 +39,7 @@
 #include "StageSolver.h"
 #include "StageVerifier.h"
 #include "localization/Localization.h"
+#include "ScreenGallery.h"
 #include "ui/BackKey.h"
 
 namespace {
@@ -58,6 +59,8 @@ struct Arguments {
   std::string language;  // screenshot: "en" or "ru" stands for the system's language
   bool pause = false;    // screenshot: pause the stage before the picture
   long wonRounds = 1;    // screenshot of Playoffs: rounds the user has won (3: the cup)
+  std::string view;      // gallery: only this view (empty: all)
+  bool check = false;    // gallery: check every label's place and fail on a fault
   std::string prefix = "Result ";  // store-results: key prefix
   long count = -1;                 // store-results: how many (-1: until stopped)
   std::string remoteConfigUrl;     // where the remote configuration document is fetched
@@ -86,6 +89,10 @@ void PrintUsage() {
                "                     (states Game, StageClear and StageFailed play stage N first;\n"
                "                      Playoffs shows a tournament the user has taken past its quarter-final,\n"
                "                      or past N rounds: 3 ends it with the cup)\n"
+               "       ricochet-rink gallery --out DIR [--view NAME] [--check] [--data-dir DIR]\n"
+               "                     every screen, dialog and stage band in both languages at two window\n"
+               "                     shapes, as DIR/*.png and DIR/index.html; --check also sets every label\n"
+               "                     against its place at four shapes and exits 1 naming each fault\n"
                "Options take their value as --name VALUE or --name=VALUE. Sizes are 1 to 8192 pixels a\n"
                "side, seconds 0 to 86400 (decimal), stages counted from 1 as the stage list shows them;\n"
                "--stage alone plays that stage (--state Game).\n"
@@ -157,6 +164,11 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
     };
     if (a == "--headless") {
       if (!flag(args.headless)) return Parsed::Bad;
+    } else if (a == "--check") {
+      if (!flag(args.check)) return Parsed::Bad;
+    } else if (a == "--view") {
+      if (!value()) return Parsed::Bad;
+      args.view = v;
     } else if (a == "--pause") {
       if (!flag(args.pause)) return Parsed::Bad;
     } else if (a == "--seconds") {
@@ -225,12 +237,15 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
     }
   }
   if (!args.command.empty() && args.command != "screenshot" && args.command != "verify-stages" &&
-      args.command != "store-results")
+      args.command != "store-results" && args.command != "gallery")
     return BadArgument("unknown command: " + args.command + " (see --help)"), Parsed::Bad;
   if (args.command == "screenshot") {
     if (args.out.empty()) return BadArgument("screenshot needs --out FILE.png"), Parsed::Bad;
     if (!CheckOut(args.out)) return Parsed::Bad;
   }
+  if (args.command == "gallery" && args.out.empty()) return BadArgument("gallery needs --out DIR"), Parsed::Bad;
+  if (!args.view.empty() && !rr::ScreenGallery::Known(args.view))
+    return BadArgument("--view " + args.view + ": no such view (see the gallery's index)"), Parsed::Bad;
   if (!args.assetRoot.empty() && !CheckContent(args.assetRoot)) return Parsed::Bad;
   if (args.command == "store-results" && args.dataDir.empty()) return BadArgument("store-results needs --data-dir DIR"), Parsed::Bad;
   if (args.stageGiven && (args.command == "verify-stages" || args.command == "store-results"))
@@ -407,6 +422,55 @@ int RunScreenshot(const Arguments& args) {
   return 0;
 }
 
+// Every view of the gallery (or the one asked for) in both languages: pictures at two window
+// shapes and, with --check, the labels set against their places at four.
+int RunGallery(const Arguments& args) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(args.out, ec);
+  if (!fs::is_directory(args.out, ec)) return BadArgument("--out " + args.out + ": cannot make that folder"), kArgumentError;
+  std::vector<rr::GalleryPicture> pictures;
+  int faults = 0;
+  for (const char* language : {"en", "ru"}) {
+    engine::SdlApp sdl;
+    Arguments own = args;
+    // A save of its own per language: a stored choice of language would win over the system's.
+    own.dataDir = (DataDir(args) / (std::string("gallery-") + language)).string();
+    rr::Application app(Options(own));
+    engine::AppOptions options;
+    options.assetRoot = app.Resources().Root();
+    options.offscreen = true;
+    options.width = 540, options.height = 960;
+    if (!sdl.Init(options)) {
+      std::fprintf(stderr, "ricochet-rink gallery: SDL could not start offscreen\n");
+      return 1;
+    }
+    WirePlatform(sdl.GetPlatform());
+    rr::Application::SetUpDrawing(sdl.Renderer());
+    rr::Localization::SetSystemLanguageProvider([ru = std::string(language) == "ru"] { return ru ? "ru_RU" : "en_EN"; });
+    sdl.Attach(app.World());
+    app.Boot();
+    sdl.Advance(app.World(), 0.5, 0, false);
+    rr::ScreenGallery gallery(app, [&](double s) { sdl.Advance(app.World(), s, 0, false); });
+    for (const rr::GalleryView& view : rr::ScreenGallery::Views()) {
+      if (args.view.empty() ? view.checkOnly && !args.check : view.name != args.view) continue;
+      gallery.Show(view.name);
+      for (const std::string& fault : gallery.Capture(sdl, language, view, args.out, args.check, &pictures)) {
+        std::printf("%s\n", fault.c_str());
+        ++faults;
+      }
+    }
+    sdl.Detach(app.World());
+    UnwirePlatform();
+  }
+  if (!rr::ScreenGallery::WriteIndex(args.out, pictures))
+    return BadArgument("--out " + args.out + ": could not write index.html"), kArgumentError;
+  std::printf("%zu pictures in %s/index.html", pictures.size(), args.out.c_str());
+  if (args.check) std::printf(", %d layout faults", faults);
+  std::printf("\n");
+  return faults > 0 ? 1 : 0;
+}
+
 int RunHeadless(const Arguments& args) {
   rr::Application app(Options(args));
   app.Boot();
@@ -480,6 +544,7 @@ int Run(int argc, char** argv) {
     if (args.command.empty() && args.headless) return RunHeadless(args);
     if (args.command.empty()) return RunWindowed(args);
     if (args.command == "screenshot") return RunScreenshot(args);
+    if (args.command == "gallery") return RunGallery(args);
     if (args.command == "verify-stages") return rr::VerifyStages(std::cout, args.assetRoot, args.dataDir);
     return RunStoreResults(args);
   } catch (const engine::ContentError& e) {

@@ -18,8 +18,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Static.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScreenFill.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -215,10 +217,13 @@ void SdlRenderer::Draw(World& world) {
       Record(std::move(c), {});
     }
   };
+  if (probe_) probe_->clear();
   recordItems(bottom, overFrom);
   const std::vector<Canvas*> canvases = CollectCanvases(world);
   for (Canvas* canvas : canvases) DrawCanvas(*canvas, canvasArea, false);
+  recordingOverCanvases_ = probe_ != nullptr;
   recordItems(std::max(bottom, overFrom), items_.size());
+  recordingOverCanvases_ = false;
   for (Canvas* canvas : canvases) DrawCanvas(*canvas, canvasArea, true);
 
   const bool toOutput = SDL_GetRenderTarget(renderer_) == nullptr;
@@ -265,6 +270,13 @@ SDL_Rect Touched(const SDL_FRect& reach, int width, int height) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// A figure standing on the interface (a menu's), not one of the rink's lifted over it.
+bool OnCanvas(const Component* c) {
+  for (const Node* n = c ? c->GetNode() : nullptr; n; n = n->Parent())
+    if (n->GetComponent<Canvas>()) return true;
+  return false;
+}
+
 long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
@@ -292,6 +304,33 @@ void SdlRenderer::Record(Command c, const SDL_FRect& given) {
     }
   }
   c.bounds = Touched(reach, outWidth_, outHeight_);
+  if (recordingOverCanvases_ && c.kind == Command::Kind::Sprite && OnCanvas(static_cast<const Component*>(c.id))) {
+    CanvasDrawing figure;
+    figure.kind = CanvasDrawing::Kind::Figure;
+    figure.component = static_cast<const Component*>(c.id);
+    figure.box = figure.ink = {reach.x, reach.y, reach.w, reach.h};
+    const SpriteDraw& d = c.sprite;
+    if (d.quad) {
+      for (int i = 0; i < 4; ++i) figure.quad[i] = {d.corners[i].position.x, d.corners[i].position.y};
+    } else {
+      const float turn = static_cast<float>(d.angle) * 3.14159265f / 180, cs = std::cos(turn), sn = std::sin(turn);
+      const Vec2 mid{d.dst.x + d.dst.w * 0.5f, d.dst.y + d.dst.h * 0.5f};
+      // Only the picture's visible part counts: its transparent margin covers nothing.
+      const SpriteTexture& t = d.tex;
+      float x0 = -0.5f, y0 = -0.5f, x1 = 0.5f, y1 = 0.5f;
+      if (t.visible.w > 0 && t.width > 0 && t.height > 0 && !t.IsPart()) {
+        x0 = static_cast<float>(t.visible.x) / t.width - 0.5f, x1 = static_cast<float>(t.visible.x + t.visible.w) / t.width - 0.5f;
+        y0 = static_cast<float>(t.visible.y) / t.height - 0.5f, y1 = static_cast<float>(t.visible.y + t.visible.h) / t.height - 0.5f;
+      }
+      if (d.flip & SDL_FLIP_HORIZONTAL) std::swap(x0 = -x0, x1 = -x1);
+      if (d.flip & SDL_FLIP_VERTICAL) std::swap(y0 = -y0, y1 = -y1);
+      const Vec2 local[4] = {{x0 * d.dst.w, y0 * d.dst.h}, {x1 * d.dst.w, y0 * d.dst.h}, {x1 * d.dst.w, y1 * d.dst.h},
+                             {x0 * d.dst.w, y1 * d.dst.h}};
+      for (int i = 0; i < 4; ++i)
+        figure.quad[i] = {mid.x + local[i].x * cs - local[i].y * sn, mid.y + local[i].x * sn + local[i].y * cs};
+    }
+    probe_->push_back(std::move(figure));
+  }
   frame_.commands.push_back(std::move(c));
 }
 
@@ -821,6 +860,15 @@ void SdlRenderer::RecordLine(LineRenderer& line, const CameraView& view) {
   ++stats_.lines;
 }
 
+void SdlRenderer::Probe(const Image* image, const SDL_FRect& dst, const Node* node) {
+  if (!probe_) return;
+  CanvasDrawing d;
+  d.component = image;
+  d.box = d.ink = {dst.x, dst.y, dst.w, dst.h};
+  d.backdrop = node->GetComponent<ScreenFill>() != nullptr || (dst.w >= outWidth_ && dst.h >= outHeight_);
+  probe_->push_back(std::move(d));
+}
+
 void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp, bool overSprites) {
   const float scale = canvas.ScaleFor(vp);
   canvas.VisitPart(overSprites, [&](Node* node, const Rect& canvasRect) {
@@ -839,6 +887,7 @@ void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp, bool overSprite
           fill.rect = dst;
           fill.color = color;
           Record(std::move(fill), dst);
+          Probe(image, dst, node);
           continue;
         }
         if (image->PreserveAspect)
@@ -857,6 +906,7 @@ void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp, bool overSprite
         copy.sprite.dst = dst;
         copy.sprite.color = bake ? kNoTint : color;
         Record(std::move(copy), {});
+        Probe(image, dst, node);
       } else if (auto* text = dynamic_cast<Text*>(c.get())) {
         // A scaled parent (a smaller grid of blocks, a pulsing button) scales the letters too, as
         // it does the box they wrap in.
@@ -880,6 +930,24 @@ void SdlRenderer::DrawCanvas(Canvas& canvas, const Viewport& vp, bool overSprite
         const SDL_FRect at{std::round(x), std::round(y), static_cast<float>(tex.width), static_cast<float>(tex.height)};
         copy.rect = at;
         Record(std::move(copy), at);
+        if (probe_) {
+          CanvasDrawing d;
+          d.kind = CanvasDrawing::Kind::Text;
+          d.component = text;
+          d.box = r;
+          d.ink = {at.x + tex.ink.x, at.y + tex.ink.y, static_cast<float>(tex.ink.w), static_cast<float>(tex.ink.h)};
+          d.text = text->Value, d.family = text->FontFamily();
+          d.pixelSize = px, d.wrap = wrap, d.lines = tex.lines;
+          for (const Node* n = node; n && n != canvas.GetNode(); n = n->Parent())
+            if (n->GetComponent<Button>()) {
+              // Only a pill with rounded ends (its picture is a "Button"); a tile is a plain box.
+              const auto* pill = n->GetComponent<Image>();
+              if (auto* rt = n->GetComponent<RectTransform>(); rt && pill && pill->Sprite.rfind("Button", 0) == 0)
+                d.button = canvas.ToScreen(rt->CanvasRect(), vp);
+              break;
+            }
+          probe_->push_back(std::move(d));
+        }
       }
     }
   });

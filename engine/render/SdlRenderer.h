@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/LayoutAudit.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/TextCache.h"
@@ -23,6 +24,7 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class Image;
 class LineRenderer;
 class SpriteRenderer;
 struct CameraView;
@@ -74,6 +76,13 @@ class SdlRenderer : public WorldSystem {
   void SetPartialRedraw(bool enabled);
   // Pixels the last frame drew (its whole output unless it was partial).
   long RedrawnPixels() const { return redrawn_; }
+
+  // Each draw from now on fills `out` with what the interface drew, in order, and the figures
+  // drawn over it (null: off). For layout checks.
+  void SetLayoutProbe(std::vector<CanvasDrawing>* out) {
+    probe_ = out;
+    if (out) sprites_.MeasureVisible();
+  }
 
   // Size of the current target, and the canvases' 9:16 area in it.
   void OutputSize(int* width, int* height) const;
@@ -151,6 +160,7 @@ class SdlRenderer : public WorldSystem {
   void RecordLine(LineRenderer& line, const CameraView& view);
   // One part of a canvas: what lies under the sprites over canvases, or what is marked over them.
   void DrawCanvas(Canvas& canvas, const Viewport& vp, bool overSprites);
+  void Probe(const Image* image, const SDL_FRect& dst, const Node* node);
 
   SDL_Renderer* renderer_;
   SDL_Surface* ownSurface_ = nullptr;  // offscreen renderers own their surface and renderer
@@ -178,6 +188,8 @@ class SdlRenderer : public WorldSystem {
   std::atomic<bool> outputLost_{false};  // the window's pixels may be gone (resized, shown again)
   long redrawn_ = 0;
   bool toldNoCamera_ = false;
+  std::vector<CanvasDrawing>* probe_ = nullptr;
+  bool recordingOverCanvases_ = false;
   bool software_ = false;  // SDL's own rasteriser: slow at triangles, so turned sprites are pre-drawn
   bool drawing_ = true;
   bool present_ = true;

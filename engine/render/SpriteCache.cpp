@@ -155,10 +155,25 @@ void SpriteCache::Upload(SDL_Surface* surface, Entry* into, bool closeSeams) {
   else SDL_FreeSurface(rgba);
 }
 
+SDL_Rect VisibleBounds(const SDL_Surface* argb) {
+  int x0 = argb->w, y0 = argb->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if (row[x] >> 24) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  }
+  if (x1 < 0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void SpriteCache::MakeTexture(SDL_Surface* argb, SpriteTexture* t, std::vector<OpaqueBand>* bands) {
   t->width = argb->w;
   t->height = argb->h;
   t->bands = std::make_shared<const std::vector<OpaqueBand>>(bands ? std::move(*bands) : FindOpaqueBands(argb));
+  if (measureVisible_) t->visible = VisibleBounds(argb);
   t->texture = SDL_CreateTextureFromSurface(renderer_, argb);
   t->serial = NextTextureSerial();
   if (t->texture) {

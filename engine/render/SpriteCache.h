@@ -56,6 +56,8 @@ struct SpriteTexture {
   uint64_t serial = 0;
   // Made at another size than asked: drawn stretched until the size asked is made.
   bool standIn = false;
+  // Where its pixels are not transparent (zero size: none, or not measured).
+  SDL_Rect visible{};
   // The picture's rows from top to bottom in bands, each with the columns that are fully opaque
   // all down the band: those may be copied without blending (most of the rink, whose corners
   // alone are round; a whole board). None: blend it all.
@@ -67,6 +69,8 @@ struct SpriteTexture {
 // A fresh SpriteTexture::serial.
 uint64_t NextTextureSerial();
 
+// The smallest rectangle holding every pixel of a 32-bit ARGB surface that is not transparent.
+SDL_Rect VisibleBounds(const SDL_Surface* argb);
 
 // Sizes round up to a bucket: exact below 16 px, then steps of 1/16 of the size's power of two.
 int SizeBucket(float pixels);
@@ -87,6 +91,9 @@ class SpriteCache {
   // SDL's software blitter is several times slower when it tints while copying, so for it a
   // tinted picture is its own texture, made from the picture's pixels kept for that.
   void SetBakeTints(bool bake) { bakeTints_ = bake; }
+  // From now on every texture made notes where its pixels are (SpriteTexture::visible): a layout
+  // check wants it, ordinary frames need not pay for the scan.
+  void MeasureVisible() { measureVisible_ = true; }
   bool BakesTints() const { return bakeTints_; }
   const std::filesystem::path& Root() const { return root_; }
   // Off (the default), every size asked for is made at once, as captures and tests want.
@@ -257,6 +264,7 @@ class SpriteCache {
   int turnsMade_ = 0;
   size_t budget_ = kDefaultBudget;
   long outputPixels_ = 0;
+  bool measureVisible_ = false;
   bool bakeTints_ = false;
 };
 

@@ -65,6 +65,44 @@ TTF_Font* TextCache::Font(const std::string& family, int pixelSize) {
   return fonts_[key] = font;
 }
 
+namespace {
+
+// The smallest rectangle holding every pixel the letters touch (a blended surface is 32-bit).
+SDL_Rect InkBounds(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return {0, 0, s->w, s->h};
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  const Uint32 alpha = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] & alpha) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  }
+  SDL_UnlockSurface(s);
+  if (x1 < 0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// A set text is one font height tall and a line skip more for each further line.
+int LinesOf(TTF_Font* font, int height) {
+  const int skip = std::max(1, TTF_FontLineSkip(font));
+  return 1 + std::max(0, (height - TTF_FontHeight(font) + skip / 2) / skip);
+}
+
+}  // namespace
+
+int TextCache::Lines(const std::string& text, const std::string& family, int pixelSize, int wrapWidth) {
+  TTF_Font* font = text.empty() ? nullptr : Font(family, pixelSize);
+  if (!font) return 0;
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, std::max(0, wrapWidth));
+  if (!s) return 0;
+  const int lines = LinesOf(font, s->h);
+  SDL_FreeSurface(s);
+  return lines;
+}
+
 TextTexture TextCache::Get(const std::string& text, const std::string& family, int pixelSize, SDL_Color color,
                            int wrapWidth, TextJustify justify) {
   if (text.empty()) return {};
@@ -90,6 +128,8 @@ TextTexture TextCache::Get(const std::string& text, const std::string& family, i
       ++renders_;
       tex.width = s->w;
       tex.height = s->h;
+      tex.ink = InkBounds(s);
+      tex.lines = LinesOf(font, s->h);
       tex.texture = SDL_CreateTextureFromSurface(renderer_, s);
       tex.serial = NextTextureSerial();
       if (tex.texture) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);

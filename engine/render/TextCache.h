@@ -22,6 +22,8 @@ enum class TextJustify { Left, Center, Right };
 struct TextTexture {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
+  SDL_Rect ink{};  // where its letters' pixels are, within the texture
+  int lines = 0;   // lines it was set in
   uint64_t serial = 0;  // never the same for two textures made (see SpriteTexture::serial)
 };
 
@@ -40,6 +42,9 @@ class TextCache {
   // The text rendered in `color`, its alpha included. wrapWidth 0: break only at '\n'.
   TextTexture Get(const std::string& text, const std::string& family, int pixelSize, SDL_Color color,
                   int wrapWidth, TextJustify justify);
+
+  // Lines `text` takes when set this way (0 for no font): what a layout check compares.
+  int Lines(const std::string& text, const std::string& family, int pixelSize, int wrapWidth);
 
   // Call once per frame: drops the text drawn longest ago (never this frame's) while over budget.
   void EndFrame();

@@ -411,10 +411,14 @@ void GameManager::ShowScore(std::pair<int32_t, int32_t> score) {
   auto* commands = CommandManager::InstanceIfAny();
   Command player = commands ? commands->PlayerCommand : Command::Grasshoppers;
   Command opponent = commands ? commands->OpponentCommand : Command::Bumblebees;
-  std::string text = StringExtension::ToStringShort(player) + " " + std::to_string(score.first) + ":" +
-                     std::to_string(score.second) + " " + StringExtension::ToStringShort(opponent);
+  const std::string text = SeriesScoreText(player, opponent, score);
   for (engine::Component* c : scoreNode->Components()) ComponentExtension::SetText(c, text);
   scoreNode->SetActive(true);
+}
+
+std::string GameManager::SeriesScoreText(Command player, Command opponent, std::pair<int32_t, int32_t> score) {
+  return StringExtension::ToStringShort(player) + " " + std::to_string(score.first) + ":" +
+         std::to_string(score.second) + " " + StringExtension::ToStringShort(opponent);
 }
 
 void GameManager::ShowHint(HintTipe hintTipe) {

@@ -72,6 +72,8 @@ class GameManager : public Singleton<GameManager>, public StageHost {
   // Offers the first-time explanation of a kind of obstacle or control: at most one per stage,
   // none in a demo, never again once confirmed. Pausing waits until it is confirmed.
   void ShowHint(HintTipe hintTipe) override;
+  // The series score of the stage's top band: "USSR 2:1 USA".
+  static std::string SeriesScoreText(Command player, Command opponent, std::pair<int32_t, int32_t> score);
   static constexpr float HINT_DELAY = 0.5f;
 
   // Stage progression and tries; the rules are the current mode's.

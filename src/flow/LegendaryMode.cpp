@@ -68,7 +68,7 @@ LegendaryInfo LegendaryMode::Info(const LegendaryGame& game) {
   };
   const auto [x, y] = game.Score;
   LegendaryInfo info;
-  info.Tournament = keyed(engine::EnumName(game.Tournament)) + "," + std::to_string(game.Year);
+  info.Tournament = keyed(engine::EnumName(game.Tournament)) + ", " + std::to_string(game.Year);
   info.State = keyed(engine::EnumName(game.TournamentState));
   info.Command1 = StringExtension::ToString(game.Command1);
   info.Command2 = StringExtension::ToString(game.Command2);

@@ -135,8 +135,8 @@ constexpr Area kAboveWinCard{0, 1250, 1080, 670};
 constexpr Area kPauseMargin{95, 400, 35, 1100};
 constexpr Area kPauseTitle{110, 1390, 860, 130};
 constexpr Area kStageNumber{560, 1265, 300, 90};
-// The pause button in the top right corner, 150 units square, 36 from the edges.
-constexpr float kPauseButtonX = 1080 - 36 - 75, kPauseButtonY = 1920 - 36 - 75;
+// The pause button in the top right corner, 136 units square, 36 from the edges.
+constexpr float kPauseButtonX = 1080 - 36 - 68, kPauseButtonY = 1920 - 36 - 68;
 
 TEST_F(DialogPictureTest, TheWinCardShowsItsTitleAndStarsInEitherLanguage) {
   std::string shapes[2];

@@ -79,7 +79,7 @@ TEST_F(LegendaryContentTest, TheInformationScreenOffersTheHistoricWinnerToRepeat
   game.Year = 1980;
   game.Score = {4, 3};
   LegendaryInfo info = LegendaryMode::Info(game);
-  EXPECT_EQ(info.Tournament, texts.GetMessage("OLYMPIC GAMES") + ",1980");
+  EXPECT_EQ(info.Tournament, texts.GetMessage("OLYMPIC GAMES") + ", 1980");
   EXPECT_EQ(info.State, texts.GetMessage("MEDAL ROUND"));
   EXPECT_EQ(info.Command1Score, "4");
   EXPECT_EQ(info.Command2Score, "3");
@@ -94,7 +94,7 @@ TEST_F(LegendaryContentTest, TheInformationScreenOffersTheHistoricWinnerToRepeat
   EXPECT_FALSE(info.Command1Celebrates || info.Command2Celebrates);
   texts.SetLanguage(Localization::RUSSIAN_LANGUAGE, false);
   info = LegendaryMode::Info(game);
-  EXPECT_EQ(info.Tournament, "ОЛИМПИЙСКИЕ ИГРЫ,1980");
+  EXPECT_EQ(info.Tournament, "ОЛИМПИЙСКИЕ ИГРЫ, 1980");
   EXPECT_EQ(info.State, "ФИНАЛЬНЫЙ РАУНД");
 }
 

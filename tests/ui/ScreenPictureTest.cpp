@@ -74,7 +74,7 @@ const Screen kScreens[] = {
     {AppState::Playoffs,
      {{"the title", 60, 1620, 960, 280, Gold, 3},
       {"the bracket lines", 210, 400, 90, 1120, LineColour, 4},
-      {"the quarter-finals' figures", 60, 400, 120, 1120, Coloured, 8},
+      {"the quarter-finals' figures", 60, 400, 120, 1120, Coloured, 5},
       {"the first quarter-final's result", 215, 1390, 80, 40, Gold, 8},
       {"the three buttons", 40, 170, 1000, 80, ButtonBlue, 30}}},
     {AppState::GameSelection,
