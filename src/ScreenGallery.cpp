@@ -26,8 +26,13 @@ namespace rr {
 
 namespace {
 
-constexpr HintTipe kHints[] = {HintTipe::Puck, HintTipe::Rotation, HintTipe::PuckRandomAngle, HintTipe::Semafor,
-                               HintTipe::IronGate};
+// Every kind of first-time hint there is.
+std::vector<HintTipe> Hints() {
+  std::vector<HintTipe> hints;
+  for (HintTipe h : engine::EnumValues<HintTipe>())
+    if (h != HintTipe::Unknown) hints.push_back(h);
+  return hints;
+}
 
 size_t Letters(const std::string& utf8) {
   return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -83,7 +88,7 @@ std::vector<GalleryView> ScreenGallery::Views() {
       {"Playoffs Cup"}, {"Stage"}, {"Stage Tournament"}, {"Stage Legendary"}, {"Pause"}, {"Pause Tournament"},
       {"Pause Legendary"}, {"Pause Demo"}, {"Win"}, {"Lose"}, {"Series Intermediate"}, {"Series Final"},
       {"Legendary Intermediate"}, {"Legendary Final"}};
-  for (HintTipe hint : kHints) views.push_back({"Hint " + engine::EnumName(hint)});
+  for (HintTipe hint : Hints()) views.push_back({"Hint " + engine::EnumName(hint)});
   if (DataLists* lists = DataLists::GetSettings()) {
     for (size_t i = 1; i < lists->LegendaryGames.size(); ++i) views.push_back({"GameInfo " + std::to_string(i + 1), true});
     for (size_t i = 1; i < lists->AttackStages.size(); ++i) views.push_back({"Stage " + std::to_string(i + 1), true});
@@ -158,7 +163,7 @@ void ScreenGallery::Reset() {
   GameManager* gm = GameManager::Instance();
   if (gm->IsPaused) gm->Pause();
   // A returning player: no first-time hint covers what is being shown.
-  for (HintTipe hint : kHints) Prefs::SetInt(Prefs::Format(Prefs::HINT, engine::EnumName(hint)), 1);
+  for (HintTipe hint : Hints()) Prefs::SetInt(Prefs::Format(Prefs::HINT, engine::EnumName(hint)), 1);
   gm->GoToState(AppState::MainMenu, true, 0);
   advance_(0.2);
 }
