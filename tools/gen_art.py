@@ -418,6 +418,61 @@ def button():
     return svg(400, 120, defs, b)
 
 
+def button_danger():
+    # The look of a choice that cannot be undone (reset progress): the button in red.
+    defs = [
+        linear("dbtn", 0, 0, 0, 1, (0, "#f77a6b"), (1, "#c2261d")),
+        linear("dgloss", 0, 0, 0, 1, (0, "#ffffff", 0.4), (1, "#ffffff", 0.05)),
+    ]
+    b = [
+        el("rect", x=0.0, y=0.0, width=400.0, height=120.0, rx=40.0, fill="#5c1410"),
+        el("rect", x=5.0, y=5.0, width=390.0, height=110.0, rx=35.0, fill="url(#dbtn)"),
+        el("rect", x=18.0, y=11.0, width=364.0, height=46.0, rx=23.0, fill="url(#dgloss)"),
+        el("rect", x=5.0, y=98.0, width=390.0, height=4.0, fill="#8e1a13", opacity=0.5),
+    ]
+    return svg(400, 120, defs, b)
+
+
+def menu_vignette():
+    # Laid over the arena behind the menus, 32 x 18 units (any window shape): the ice and the
+    # stands darkened towards the edges, and dimmed all over so the menus read on them.
+    W, H = 3200, 1800
+    defs = [radial("vig", 0.5, 0.45, 0.62, (0, "#10202f", 0.5), (0.55, "#10202f", 0.62), (1, "#0b1622", 0.94))]
+    return svg(W, H, defs, [el("rect", x=0.0, y=0.0, width=float(W), height=float(H), fill="url(#vig)")])
+
+
+def title_emblem():
+    # The main menu's title plate, 9.6 x 3.6 units: two crossed sticks and a puck behind a
+    # banner the game's name is set on.
+    W, H = 960, 360
+    defs = [
+        linear("ban", 0, 0, 0, 1, (0, "#24518a"), (1, "#112a4a")),
+        linear("shaft", 0, 0, 1, 0, (0, "#c98a4b"), (1, "#8a5523")),
+        radial("pk", 0.4, 0.35, 0.7, (0, "#4a4f5c"), (1, "#111318")),
+    ]
+    b = []
+    for sign in (-1, 1):
+        # A stick from a top corner down across the middle, its blade turned up at the bottom.
+        x0, x1 = 480 - sign * 330, 480 + sign * 250
+        b.append('<path d="M%s 24 L%s 300 L%s 318 L%s 42 Z" fill="url(#shaft)" stroke="%s" stroke-width="4"/>' % (
+            num(x0 - 12), num(x1 - 12), num(x1 + 12), num(x0 + 12), DARK))
+        b.append('<path d="M%s 292 Q%s 330 %s 322 L%s 300 Q%s 306 %s 286 Z" fill="%s" stroke="%s" stroke-width="4"/>' % (
+            num(x1 - 14), num(x1 + sign * 10), num(x1 + sign * 70), num(x1 + sign * 70), num(x1 + sign * 20),
+            num(x1 + 14), DARK, DARK))
+    b.append(el("ellipse", cx=480.0, cy=300.0, rx=70.0, ry=34.0, fill="url(#pk)", stroke=DARK, stroke_width=4.0))
+    b.append(el("ellipse", cx=480.0, cy=290.0, rx=70.0, ry=30.0, fill="#2a2e37"))
+    # The banner: a ribbon with folded ends.
+    for sign in (-1, 1):
+        xe = 480 + sign * 470
+        xi = 480 + sign * 400
+        b.append('<path d="M%s 120 L%s 120 L%s 170 L%s 220 L%s 220 Z" fill="#0d2038" stroke="%s" stroke-width="4"/>' % (
+            num(xi), num(xe), num(xe - sign * 40), num(xe), num(xi), DARK))
+    b.append(el("rect", x=70.0, y=92.0, width=820.0, height=150.0, rx=18.0, fill="url(#ban)", stroke=BOARD_YELLOW,
+                stroke_width=6.0))
+    b.append(el("rect", x=86.0, y=104.0, width=788.0, height=10.0, rx=5.0, fill="#ffffff", opacity=0.18))
+    return svg(W, H, defs, b)
+
+
 def pause_button():
     defs = [
         linear("pbtn", 0, 0, 0, 1, (0, "#63b8f7"), (1, "#2673c9")),
@@ -778,6 +833,9 @@ SPRITES = [
     ("Stop Zone", stop_zone),
     ("Ice Hole", ice_hole),
     ("Button", button),
+    ("Button Danger", button_danger),
+    ("Menu Vignette", menu_vignette),
+    ("Title Emblem", title_emblem),
     ("Pause Button", pause_button),
     ("Star", lambda: star(True)),
     ("Star Empty", lambda: star(False)),

@@ -1,6 +1,7 @@
 #include "ui/SettingsScreen.h"
 
 #include "audio/SoundSettings.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/ui/Text.h"
 #include "localization/MessageSource.h"
@@ -11,6 +12,7 @@ namespace rr {
 
 void SettingsScreen::Reflect(engine::Fields<SettingsScreen>& f) {
   f.Field("ResetConfirm", &SettingsScreen::ResetConfirm)
+      .Field("ResetDone", &SettingsScreen::ResetDone)
       .Field("MusicLabel", &SettingsScreen::MusicLabel)
       .Field("EffectsLabel", &SettingsScreen::EffectsLabel)
       .Field("SoundLabel", &SettingsScreen::SoundLabel)
@@ -60,6 +62,11 @@ void SettingsScreen::ResetProgress() {
 void SettingsScreen::ConfirmReset() {
   if (GameManager* gm = GameManager::Instance()) gm->Stages().ResetProgress();
   CancelReset();
+  // Said, not only done: the note shows and fades by its own animation, from the start each time.
+  if (engine::Node* note = ResetDone.Get()) {
+    note->SetActive(true);
+    if (auto* animator = note->GetComponent<engine::Animator>()) animator->Play("Show", 0, 0);
+  }
 }
 
 void SettingsScreen::CancelReset() {

@@ -19,6 +19,7 @@ class SettingsScreen : public engine::Component, public BackHandler {
 
   // The confirmation card, authored hidden.
   engine::Ref<engine::Node> ResetConfirm;
+  engine::Ref<engine::Node> ResetDone;  // optional: the note that says the progress is gone
   // The sound buttons' captions, which show the current values.
   engine::Ref<engine::Text> MusicLabel;
   engine::Ref<engine::Text> EffectsLabel;

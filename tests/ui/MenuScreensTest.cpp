@@ -245,10 +245,14 @@ TEST_F(MenuScreensTest, ResetProgressClearsOnlyTheStagesProgressAfterConfirming)
   Press("Settings/Canvas/Screen/Reset Confirm/Panel/Cancel");
   EXPECT_FALSE(card->ActiveSelf());
   EXPECT_EQ(Prefs::GetInt(stars, 0), 3);
+  engine::Node* done = Find("Settings/Canvas/Screen/Reset Done");
+  ASSERT_NE(done, nullptr);
+  EXPECT_FALSE(done->ActiveSelf()) << "a cancelled reset says nothing";
 
   Press("Settings/Canvas/Screen/Buttons/Reset Progress");
   Press("Settings/Canvas/Screen/Reset Confirm/Panel/Reset");
   EXPECT_FALSE(card->ActiveSelf());
+  EXPECT_TRUE(done->ActiveSelf()) << "a done reset says so";
   EXPECT_EQ(Prefs::GetInt(stars, -1), 0);
   EXPECT_EQ(Prefs::GetInt(bonus, -1), 0);
   EXPECT_EQ(Prefs::GetInt(Prefs::STAGE_COUNTER, -1), 0);
