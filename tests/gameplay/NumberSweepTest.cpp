@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -55,12 +56,12 @@ void SayCase(int) {
   std::signal(SIGABRT, SIG_DFL);
 }
 
-TEST(NumberSweepTest, NoShippedNumberSetToAnExtremeReachesTheSimulationUnrefused) {
+void Sweep() {
   rr::RegisterGameTypes();
   rr::AppSettings::ResetForTests();
   engine::Resources resources(RR_ASSET_DIR);
   const engine::PhysicsSettings* layers = resources.Load<engine::PhysicsSettings>("Settings/Physics");
-  ASSERT_NE(layers, nullptr);
+  ASSERT_NE(layers, nullptr) << "no physics settings";
   std::vector<std::string> files;
   for (const char* folder : {"Prefabs", "Stages"})
     for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(RR_ASSET_DIR) / folder))
@@ -116,7 +117,12 @@ TEST(NumberSweepTest, NoShippedNumberSetToAnExtremeReachesTheSimulationUnrefused
   std::printf("%d played, %d refused at load, %d on their way into the simulation, in %.2f s\n", played, refused,
               refusedInPlay, seconds);
   EXPECT_GT(refusedInPlay, 0);
-  rr::AppSettings::ResetForTests();
+}
+
+TEST(NumberSweepTest, NoShippedNumberSetToAnExtremeReachesTheSimulationUnrefused) {
+  // On a thread of its own: what the thousands of stages and pieces leave in the per-thread
+  // state of the game (mirrorings drawn, random sequences, instances looked for) stays there.
+  std::thread(Sweep).join();
 }
 
 }  // namespace
