@@ -628,6 +628,14 @@ size_t StageReport::WinKinds() const {
   return fewest;
 }
 
+int StageReport::ThreeStarTryies() const {
+  constexpr double kNarrow = 0.5;
+  const int fewest = FewestTries();
+  if (fewest == 0) return 0;
+  const bool measured = std::any_of(cases.begin(), cases.end(), [](const CaseReport& c) { return !c.kinds.empty(); });
+  return fewest + (measured && Forgiveness() < kNarrow ? 1 : 0);
+}
+
 double StageReport::Difficulty() const {
   if (cases.empty()) return 0;
   double sum = 0;
@@ -883,6 +891,13 @@ std::vector<size_t> CurveRises(const std::vector<StageReport>& reports) {
   return rises;
 }
 
+std::vector<size_t> ShownWhole(const std::vector<StageReport>& reports) {
+  std::vector<size_t> shown;
+  for (size_t i = 0; i < reports.size(); ++i)
+    if (reports[i].position >= 2 && reports[i].PreviewShows()) shown.push_back(i);
+  return shown;
+}
+
 int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
   std::vector<std::string> failures;
   for (const StageReport& r : reports) {
@@ -925,7 +940,7 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
                            " (seed " + std::to_string(c.where.seed) + ")");
     }
     if (r.cases.empty()) failures.push_back(r.name + ": not in the stage list");
-    char tail[160];
+    char tail[200];
     const bool allByDemo = std::all_of(r.cases.begin(), r.cases.end(), [](const CaseReport& c) { return c.byDemo; });
     if (allByDemo && !r.cases.empty())
       std::snprintf(tail, sizeof tail, "   won by its demo in every case, in at most %d %s\n", r.FewestTries(),
@@ -935,9 +950,10 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
                     100 * r.Difficulty(), r.FewestTries());
     out << tail;
     if (!allByDemo && r.FewestTries() == 1) {
-      std::snprintf(tail, sizeof tail, "   forgiveness %.0f%%, %zu %s of winning shot, %s\n", 100 * r.Forgiveness(),
-                    r.WinKinds(), r.WinKinds() == 1 ? "kind" : "kinds",
-                    r.PreviewShows() ? "the preview shows a winner whole" : "no preview reaches the goal");
+      std::snprintf(tail, sizeof tail, "   forgiveness %.0f%%, %zu %s of winning shot, %s; three stars up to try %d\n",
+                    100 * r.Forgiveness(), r.WinKinds(), r.WinKinds() == 1 ? "kind" : "kinds",
+                    r.PreviewShows() ? "the preview shows a winner whole" : "no preview reaches the goal",
+                    r.ThreeStarTryies());
       out << tail;
     }
   }
@@ -963,6 +979,8 @@ int PrintReports(std::ostream& out, const std::vector<StageReport>& reports) {
     out << "  (* the preview shows a winner whole)\n";
     for (size_t i : CurveRises(reports))
       out << "  rises at " << i + 1 << ". " << reports[i].name << " (" << reports[i].newestKind << ")\n";
+    for (size_t i : ShownWhole(reports))
+      out << "  the preview shows a winner whole at " << reports[i].position + 1 << ". " << reports[i].name << "\n";
   }
   if (failures.empty()) {
     out << "every stage can be won\n";

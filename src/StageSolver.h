@@ -91,6 +91,11 @@ struct StageReport {
   double Forgiveness() const;
   bool PreviewShows() const;
   size_t WinKinds() const;
+  // The last try that should still earn three stars: the fewest tries that win, and one more
+  // where the winning aims are narrow (the best kind forgives fewer than half of a person's
+  // slips), so that three stars reward finding the shot, not hitting a hair's breadth on the first
+  // go. 0 when a case cannot be won.
+  int ThreeStarTryies() const;
 };
 
 // The aims a person can make with a puck of this sector size (1: free aim).
@@ -113,6 +118,10 @@ std::vector<StageReport> SolveStages(const std::vector<size_t>& positions, const
 // Where the curve goes the wrong way: the list positions (from 0) of stages with a larger share of
 // winning aims than the stage before them, other than the first stage of each newest kind.
 std::vector<size_t> CurveRises(const std::vector<StageReport>& reports);
+
+// Where the list lets a player copy the preview: the positions (from 0) of the stages from the
+// third on whose preview shows a winner whole from the first aim.
+std::vector<size_t> ShownWhole(const std::vector<StageReport>& reports);
 
 // Prints a report; 0 when every stage can be won, 1 naming those that cannot.
 int PrintReports(std::ostream& out, const std::vector<StageReport>& reports);

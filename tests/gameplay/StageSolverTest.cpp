@@ -95,6 +95,7 @@ TEST_F(StageSolverTest, AStraightShotIsForgivingAndShownWholeANarrowBankIsNeithe
   EXPECT_EQ(open[0].Forgiveness(), 1.0);
   EXPECT_TRUE(open[0].PreviewShows());
   EXPECT_EQ(open[0].WinKinds(), 1u);
+  EXPECT_EQ(open[0].ThreeStarTryies(), 1) << "a wide shot: three stars on the first try only";
 
   SolverOptions options = FixtureOptions(3);
   options.mirrorings = {GameMovementStatus::HorNoVerNo};
@@ -112,6 +113,7 @@ TEST_F(StageSolverTest, AStraightShotIsForgivingAndShownWholeANarrowBankIsNeithe
   EXPECT_FALSE(c.previewShows);
   EXPECT_FALSE(bank[0].PreviewShows());
   EXPECT_LT(bank[0].Forgiveness(), 0.75);
+  EXPECT_EQ(bank[0].ThreeStarTryies(), 2) << "a narrow shot: three stars up to the second try";
 
   // The proof plays no more than it must: no measures then.
   options.prove = true;
@@ -207,6 +209,25 @@ TEST(StageCurveTest, ARiseIsFlaggedUnlessItIsTheFirstStageOfANewKind) {
                                          stage("glass", 50), stage("glass", 10), stage("rink", 15)};
   EXPECT_EQ(CurveRises(list), (std::vector<size_t>{2, 5}));
   EXPECT_TRUE(CurveRises({}).empty());
+}
+
+// The first two stages may be copied off the preview; from the third on, a stage is named where
+// any case's preview shows a winner whole.
+TEST(StageCurveTest, FromTheThirdStageOnAStageWhosePreviewShowsAWinnerIsNamed) {
+  auto stage = [](size_t position, std::vector<bool> shows) {
+    StageReport r;
+    r.position = position;
+    for (bool s : shows) {
+      CaseReport c;
+      c.previewShows = s;
+      r.cases.push_back(c);
+    }
+    return r;
+  };
+  const std::vector<StageReport> list = {stage(0, {true}), stage(1, {true, true}), stage(2, {false, false}),
+                                         stage(3, {false, true}), stage(4, {true})};
+  EXPECT_EQ(ShownWhole(list), (std::vector<size_t>{3, 4}));
+  EXPECT_EQ(ShownWhole({stage(5, {true})}), (std::vector<size_t>{0})) << "a stage asked for alone";
 }
 
 }  // namespace
