@@ -1,6 +1,9 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <algorithm>
 
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
@@ -75,6 +78,23 @@ void RoutineScheduler::Sweep() {
     return true;
   });
   entries_.erase(it, entries_.end());
+}
+
+double RoutineScheduler::SecondsToNext() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& e : entries_) {
+    if (e->finished || !e->owner) continue;
+    switch (e->handle.promise().kind) {
+      case WaitKind::GameTime:
+        if (clock_.timeScale > 0) next = std::min(next, (e->deadline - clock_.gameTime) / clock_.timeScale);
+        break;
+      case WaitKind::RealTime: next = std::min(next, e->deadline - clock_.realTime); break;
+      case WaitKind::Frame:
+      case WaitKind::FixedStep: return 0;
+      default: break;  // a condition is looked at whenever a frame comes
+    }
+  }
+  return std::max(0.0, next);
 }
 
 void RoutineScheduler::ResumeFrame() {

@@ -81,6 +81,9 @@ class RoutineScheduler {
   void ResumeFrame();
   void ResumeFixed();
   size_t Count() const { return entries_.size(); }
+  // Real seconds from now until the first routine waiting on a clock resumes; 0 while one waits
+  // for the next frame or fixed step (it moves on every frame); infinity when none waits on time.
+  double SecondsToNext() const;
   std::function<void(std::exception_ptr)> onException;
 
  private:

@@ -292,10 +292,17 @@ void World::RunStarts() {
   });
 }
 
+void World::WakeAt(double realTime) { wakeAt_ = std::min(wakeAt_, realTime); }
+
+double World::SecondsToWake() const {
+  return std::max(0.0, std::min(routines_.SecondsToNext(), wakeAt_ - clock_.realTime));
+}
+
 void World::Frame(float realDeltaSeconds) {
   clock_.frame++;
   clock_.unscaledDeltaTime = realDeltaSeconds;
   clock_.realTime += realDeltaSeconds;
+  if (wakeAt_ <= clock_.realTime + 1e-9) wakeAt_ = std::numeric_limits<double>::infinity();
   ProcessSceneLoads();
   for (auto* s : systems_) s->BeginFrame(*this);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,12 @@ class World {
   void RemoveFrameHook(int id);
   void BroadcastApplicationPause(bool paused);
   RoutineScheduler& Routines() { return routines_; }
+  // Asks for a frame by this real time (the clock's realTime): something changes then that no
+  // other frame would show (a blink's next phase) while the loop may be waiting.
+  void WakeAt(double realTime);
+  // Real seconds from now until a frame is needed to show something on time: the routines
+  // waiting on a clock and the WakeAt asked for (0: now; infinity: nothing known).
+  double SecondsToWake() const;
   // Components in the order they joined the world; destroyed ones included until the frame ends.
   const std::vector<Component*>& AllComponents() const { return components_; }
   // Counts components joining any world of this thread: while it stands, a search of a world's
@@ -141,6 +148,7 @@ class World {
   Resources* resources_;
   Clock clock_;
   int screenWidth_ = 1080, screenHeight_ = 1920;
+  double wakeAt_ = std::numeric_limits<double>::infinity();
   RoutineScheduler routines_{clock_};
   // The components one pass of the frame calls, in join order, kept as their state changes so
   // a frame looks at nothing else. A pass calls what is in the list when it gets there, as a walk

@@ -5,6 +5,7 @@
 namespace engine {
 
 void SdlInput::BeginFrame(World& world) {
+  eventsThisFrame_ = 0;
   if (!pump_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(world, e);
@@ -47,6 +48,7 @@ void SdlInput::SetBackground(World& world, bool background) {
 }
 
 void SdlInput::HandleEvent(World& world, const SDL_Event& e) {
+  ++eventsThisFrame_;
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:

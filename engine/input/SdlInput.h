@@ -29,6 +29,8 @@ class SdlInput : public WorldSystem {
   void SetViewport(const Viewport& viewport) { viewport_ = viewport; }
   Viewport ViewportFor(const World& world) const;
 
+  // Events handled since the frame began (pumped or fed).
+  int EventsThisFrame() const { return eventsThisFrame_; }
   bool QuitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
   bool InBackground() const { return background_; }
@@ -49,6 +51,7 @@ class SdlInput : public WorldSystem {
   UiEventSystem events_;
   Viewport viewport_{};
   bool pump_ = false;
+  int eventsThisFrame_ = 0;
   bool quit_ = false;
   bool background_ = false;
 };

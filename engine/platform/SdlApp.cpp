@@ -11,6 +11,7 @@
 #include "engine/core/AssetSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/IdleWait.h"
 #include "engine/platform/SdlPlatform.h"
 
 namespace engine {
@@ -89,24 +90,43 @@ void SdlApp::Detach(World& world) {
   if (renderer_) world.RemoveSystem(renderer_.get());
 }
 
+LoopClock LoopClock::Sdl() {
+  LoopClock clock;
+  clock.now = [] {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  };
+  clock.sleep = [](double s) { SDL_Delay(static_cast<Uint32>(s * 1000) + 1); };
+  clock.waitForEvent = [](double s) { SDL_WaitEventTimeout(nullptr, static_cast<int>(s * 1000) + 1); };
+  return clock;
+}
+
 void SdlApp::Run(World& world, const std::function<bool()>& keepGoing) {
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  uint64_t last = SDL_GetPerformanceCounter();
+  double last = clock_.now();
   constexpr double kMinFrame = 1.0 / 120;  // without vsync, do not spin
+  constexpr double kShownFrame = 1.0 / 60;  // a frame not put on screen waits for no vsync
+  IdleWait idle;
+  double waited = 0;  // what the loop chose to wait before this frame
+  bool shown = true;
   while (!input_.QuitRequested() && (!keepGoing || keepGoing())) {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    double dt = (now - last) / frequency;
-    if (dt < kMinFrame && (options_.offscreen || !options_.vsync)) {
-      SDL_Delay(static_cast<Uint32>((kMinFrame - dt) * 1000) + 1);
-      continue;
+    double now = clock_.now();
+    const double least = !shown ? kShownFrame : options_.offscreen || !options_.vsync ? kMinFrame : 0;
+    if (now - last < least && waited == 0) {
+      clock_.sleep(least - (now - last));
+      now = clock_.now();
     }
+    double dt = now - last;
     last = now;
-    // A long stall (a breakpoint, the app asleep) is not a leap in the game.
-    dt = std::min(dt, 0.1);
+    // A long stall (a breakpoint, the app asleep) is not a leap in the game; a wait it chose is.
+    dt = std::min(dt, std::max(0.1, waited + kShownFrame));
     const bool background = input_.InBackground();
     renderer_->SetDrawing(!background);
+    const long drawn = renderer_->FramesDrawn();
     world.Frame(static_cast<float>(dt));
-    if (background) SDL_Delay(50);
+    shown = renderer_->FramesDrawn() != drawn;
+    const bool still = renderer_->LastFrameUnchanged() && input_.EventsThisFrame() == 0;
+    waited = background ? 0 : idle.After(still, world.SecondsToWake());
+    if (waited > 0) clock_.waitForEvent(waited);
+    if (background) clock_.sleep(0.05);
   }
   renderer_->SetDrawing(true);
   if (window_ && !options_.windowStateFile.empty() && !SdlWindow::WriteGeometry(options_.windowStateFile, window_->Geometry()))

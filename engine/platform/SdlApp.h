@@ -46,6 +46,15 @@ struct AppOptions {
   std::filesystem::path windowStateFile;  // where the window's place and size are kept; empty: not kept
 };
 
+// The frame loop's clock: real time, a short sleep, and a wait that ends early when an event
+// comes. Tests hand the loop a fake one.
+struct LoopClock {
+  std::function<double()> now;                  // seconds
+  std::function<void(double)> sleep;            // at least this long
+  std::function<void(double)> waitForEvent;     // this long, or until an event is queued
+  static LoopClock Sdl();
+};
+
 class SdlApp {
  public:
   SdlApp();
@@ -62,8 +71,10 @@ class SdlApp {
   void Detach(World& world);
 
   // Frames on real time until the user quits or `keepGoing` says no. While the app is in the
-  // background nothing is drawn and frames slow down.
+  // background nothing is drawn and frames slow down. While nothing moves (IdleWait) it waits
+  // for events instead of drawing the same frame again.
   void Run(World& world, const std::function<bool()>& keepGoing = {});
+  void SetLoopClock(LoopClock clock) { clock_ = std::move(clock); }
   // Runs `seconds` of the game at once in frames of `frameSeconds`, as if that much time had
   // passed, drawing them only if asked (fast-forwarding a scene before a screenshot).
   void Advance(World& world, double seconds, double frameSeconds = 1.0 / 60, bool draw = false);
@@ -91,6 +102,7 @@ class SdlApp {
   HeadlessAudioBackend* clockAudio_ = nullptr;  // the audio, when it runs on the game clock
   std::unique_ptr<Platform> platform_;
   SdlInput input_;
+  LoopClock clock_ = LoopClock::Sdl();
 };
 
 }  // namespace engine

@@ -126,7 +126,8 @@ Viewport SdlRenderer::CurrentViewport() const {
 void SdlRenderer::Render(World& world) {
   if (!drawing_) return;
   Draw(world);
-  if (present_) SDL_RenderPresent(renderer_);
+  // What is on screen is this frame already: a swap would only cost the driver a frame's work.
+  if (present_ && !unchanged_) SDL_RenderPresent(renderer_);
 }
 
 void SdlRenderer::Draw(World& world) {
@@ -146,44 +147,10 @@ void SdlRenderer::Draw(World& world) {
   const Viewport canvasArea = FitAspect(outW, outH);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  // A GPU (a phone's tiler above all) wants each frame to start with a clear; SDL's software
-  // rasteriser would touch every pixel twice for it, so it fills only what the first sprite leaves.
-  if (!software_) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
-
-  Camera* camera = nullptr;
-  items_.clear();
-  if (DrawList* list = DrawList::For(&world)) {
-    list->Refresh(world.Roots());
-    int cameraRank = 0;
-    for (const Drawable& d : list->Members()) {
-      if (d.kind == DrawKind::Sprite) {
-        auto* s = static_cast<SpriteRenderer*>(d.component);
-        items_.push_back({SortingLayerIndex(s->SortingLayer), s->OrderInLayer, d.rank, s, false, d.isStatic});
-      } else if (d.kind == DrawKind::Line) {
-        auto* l = static_cast<LineRenderer*>(d.component);
-        items_.push_back({SortingLayerIndex(l->SortingLayer), l->OrderInLayer, d.rank, l, true, d.isStatic});
-      } else if (!camera || d.rank < cameraRank) {
-        camera = static_cast<Camera*>(d.component);
-        cameraRank = d.rank;
-      }
-    }
-  }
-
+  Camera* camera = CollectItems(world);
   const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w),
                       static_cast<int>(vp.h)};
   SDL_RenderSetClipRect(renderer_, &clip);
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.order != b.order) return a.order < b.order;
-    return a.index < b.index;
-  });
-  if (!camera && !items_.empty() && !toldNoCamera_) {
-    toldNoCamera_ = true;
-    LogWarning("Sprites but no active Camera: the rink is not drawn");
-  }
   const CameraView view = camera ? camera->ViewFor(vp) : CameraView{};
   // Items from this one on are drawn over the canvases.
   size_t overFrom = items_.size();
@@ -199,7 +166,7 @@ void SdlRenderer::Draw(World& world) {
     if (bottom == 0 && overFrom > 0 && !items_[0].line) bottom = 1;
   }
   const SDL_Color bg = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
-  const bool fromLayer = DrawBottom(bottom, view, vp, bg);
+  LayerKey bottomKey = PlanBottom(bottom, view, vp, bg);
   // Everything over the bottom is recorded first, then drawn: in whole, or only where it differs
   // from the last frame's when that frame drew over the same layer into the same output.
   frame_.Clear();
@@ -227,8 +194,72 @@ void SdlRenderer::Draw(World& world) {
   for (Canvas* canvas : canvases) DrawCanvas(*canvas, canvasArea, true);
 
   const bool toOutput = SDL_GetRenderTarget(renderer_) == nullptr;
-  const bool lost = outputLost_.exchange(false);
-  const bool partial = software_ && partialEnabled_ && fromLayer && toOutput && !lost && lastPartialBase_ &&
+  const bool lost = outputLost_.exchange(false) || layerLost_.load();
+  // The output holds this very frame already: nothing to draw. (Static pictures are composed
+  // into their layer first: the frames after a still one then copy it.)
+  const bool layerable = layerEnabled_ && bottom > 0 && items_[0].isStatic;
+  unchanged_ = toOutput && !lost && lastDrawnToOutput_ && lastWidth_ == outW && lastHeight_ == outH &&
+               (!layerable || (layer_ && SameKey(bottomKey, layerKey_))) && SameKey(bottomKey, lastBottom_) &&
+               SameFrame(frame_, last_);
+  if (unchanged_) {
+    redrawn_ = 0;
+    stats_.sprites += static_cast<int>(bottomKey.draws.size());
+    if (layerable) stats_.layered += static_cast<int>(bottomKey.draws.size());
+  } else {
+    DrawRecorded(std::move(bottomKey), bottom, vp, bg, toOutput && !lost);
+    ++framesDrawn_;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  sprites_.EndFrame();
+  texts_.EndFrame();
+}
+
+Camera* SdlRenderer::CollectItems(World& world) {
+  Camera* camera = nullptr;
+  items_.clear();
+  if (DrawList* list = DrawList::For(&world)) {
+    list->Refresh(world.Roots());
+    int cameraRank = 0;
+    for (const Drawable& d : list->Members()) {
+      if (d.kind == DrawKind::Sprite) {
+        auto* s = static_cast<SpriteRenderer*>(d.component);
+        items_.push_back({SortingLayerIndex(s->SortingLayer), s->OrderInLayer, d.rank, s, false, d.isStatic});
+      } else if (d.kind == DrawKind::Line) {
+        auto* l = static_cast<LineRenderer*>(d.component);
+        items_.push_back({SortingLayerIndex(l->SortingLayer), l->OrderInLayer, d.rank, l, true, d.isStatic});
+      } else if (!camera || d.rank < cameraRank) {
+        camera = static_cast<Camera*>(d.component);
+        cameraRank = d.rank;
+      }
+    }
+  }
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.index < b.index;
+  });
+  if (!camera && !items_.empty() && !toldNoCamera_) {
+    toldNoCamera_ = true;
+    LogWarning("Sprites but no active Camera: the rink is not drawn");
+  }
+  return camera;
+}
+
+void SdlRenderer::DrawRecorded(LayerKey bottomKey, size_t bottom, const Viewport& vp, SDL_Color bg, bool partialBase) {
+  const int outW = outWidth_, outH = outHeight_;
+  const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w),
+                      static_cast<int>(vp.h)};
+  // A GPU (a phone's tiler above all) wants each frame to start with a clear; SDL's software
+  // rasteriser would touch every pixel twice for it, so it fills only what the first sprite leaves.
+  if (!software_) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &clip);
+  }
+  lastBottom_ = bottomKey;
+  const bool fromLayer = DrawBottom(std::move(bottomKey), bottom, vp, bg);
+  const bool partial = software_ && partialEnabled_ && fromLayer && partialBase && lastPartialBase_ &&
                        lastWidth_ == outW && lastHeight_ == outH && lastLayerBuilds_ == layerBuilds_;
   if (partial) {
     redrawn_ = 0;
@@ -245,12 +276,18 @@ void SdlRenderer::Draw(World& world) {
     for (const Command& c : frame_.commands) Run(c);
     redrawn_ = static_cast<long>(outW) * outH;
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
   std::swap(frame_, last_);
+  const bool toOutput = SDL_GetRenderTarget(renderer_) == nullptr;
   lastPartialBase_ = fromLayer && toOutput;
+  lastDrawnToOutput_ = toOutput;
   lastWidth_ = outW, lastHeight_ = outH, lastLayerBuilds_ = layerBuilds_;
-  sprites_.EndFrame();
-  texts_.EndFrame();
+}
+
+bool SdlRenderer::SameFrame(const Recorded& a, const Recorded& b) {
+  if (a.commands.size() != b.commands.size()) return false;
+  for (size_t i = 0; i < a.commands.size(); ++i)
+    if (a.commands[i].id != b.commands[i].id || !SameCommand(a.commands[i], a, b.commands[i], b)) return false;
+  return true;
 }
 
 void SdlRenderer::SetPartialRedraw(bool enabled) {
@@ -456,8 +493,7 @@ void SdlRenderer::FillBackground(const SpriteDraw* first, bool firstPlanned, con
   }
 }
 
-bool SdlRenderer::DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color bg) {
-  if (layerLost_.exchange(false)) FreeLayer();
+SdlRenderer::LayerKey SdlRenderer::PlanBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color bg) {
   LayerKey key;
   key.width = static_cast<int>(vp.w);
   key.height = static_cast<int>(vp.h);
@@ -468,6 +504,11 @@ bool SdlRenderer::DrawBottom(size_t count, const CameraView& view, const Viewpor
     if (PlanSprite(*static_cast<SpriteRenderer*>(items_[i].component), view, vp, &draw))
       key.draws.push_back(std::move(draw));
   }
+  return key;
+}
+
+bool SdlRenderer::DrawBottom(LayerKey key, size_t count, const Viewport& vp, SDL_Color bg) {
+  if (layerLost_.exchange(false)) FreeLayer();
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   const bool layered = layerEnabled_ && count > 0 && items_[0].isStatic && SDL_RenderTargetSupported(renderer_);
   if (layered && !(layer_ && SameKey(key, layerKey_)) && SameKey(key, recentKey_)) {

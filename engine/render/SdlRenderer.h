@@ -76,6 +76,11 @@ class SdlRenderer : public WorldSystem {
   void SetPartialRedraw(bool enabled);
   // Pixels the last frame drew (its whole output unless it was partial).
   long RedrawnPixels() const { return redrawn_; }
+  // The last frame was the one before it again, into the same output: nothing was drawn, and
+  // the frame loop may wait for something to happen.
+  bool LastFrameUnchanged() const { return unchanged_; }
+  // Frames that drew something so far (the others left the output as it was).
+  long FramesDrawn() const { return framesDrawn_; }
 
   // Each draw from now on fills `out` with what the interface drew, in order, and the figures
   // drawn over it (null: off). For layout checks.
@@ -143,7 +148,14 @@ class SdlRenderer : public WorldSystem {
   // Draws the bottom `count` items (all static sprites) and what shows of the background: from
   // the layer when it holds them as they are now, else one by one.
   // True when the layer holds them: then nothing is drawn yet, the caller copies the layer.
-  bool DrawBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color background);
+  LayerKey PlanBottom(size_t count, const CameraView& view, const Viewport& vp, SDL_Color background);
+  bool DrawBottom(LayerKey key, size_t count, const Viewport& vp, SDL_Color background);
+  // The active sprites and lines in drawing order into items_; the camera that draws them.
+  Camera* CollectItems(World& world);
+  // The planned bottom and this frame's recorded drawings into the current target, in whole or
+  // (a software output over the layer) where they differ from the last frame's.
+  void DrawRecorded(LayerKey bottomKey, size_t bottom, const Viewport& vp, SDL_Color background, bool partialBase);
+  static bool SameFrame(const Recorded& a, const Recorded& b);
   void CopyLayer(const Viewport& vp);
   void FillBackground(const SpriteDraw* first, bool firstPlanned, const Viewport& vp);
   void FreeLayer();
@@ -187,6 +199,10 @@ class SdlRenderer : public WorldSystem {
   bool partialEnabled_ = true;
   std::atomic<bool> outputLost_{false};  // the window's pixels may be gone (resized, shown again)
   long redrawn_ = 0;
+  LayerKey lastBottom_;            // the bottom as last drawn
+  bool lastDrawnToOutput_ = false;  // the last frame drawn went into the output
+  bool unchanged_ = false;
+  long framesDrawn_ = 0;
   bool toldNoCamera_ = false;
   std::vector<CanvasDrawing>* probe_ = nullptr;
   bool recordingOverCanvases_ = false;

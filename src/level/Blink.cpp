@@ -53,7 +53,10 @@ void Blink::FixedUpdate() {
   if (PhaseTime <= 0) return;
   engine::World* world = GetWorld();
   if (!world) return;
-  Show(VisibleAt(world->Time().realTime, PhaseTime));
+  const double now = world->Time().realTime;
+  Show(VisibleAt(now, PhaseTime));
+  // The next phase begins half a phase past the nearest whole one: the loop may be waiting then.
+  world->WakeAt((std::floor(now / PhaseTime + 0.5) + 0.5) * PhaseTime);
 }
 
 void Blink::OnDisable() {

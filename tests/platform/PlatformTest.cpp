@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/IdleWait.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
@@ -194,6 +195,67 @@ TEST_F(PlatformAppTest, OffscreenAppFastForwardsAndCapturesAPngOfTheAskedSize) {
   EXPECT_GT(px[0], 150);
   EXPECT_GT(px[2], 40);
   EXPECT_TRUE(rr_test::Near(img.At(90, 240), 51, 51, 51));
+  app.Detach(world);
+}
+
+// On a fake clock: once the scene is drawn, a second at rest draws no frame and runs
+// only the few frames the loop's longest wait allows; a tap wakes it at once.
+TEST_F(PlatformAppTest, TheLoopWaitsWhileNothingMovesAndATapWakesIt) {
+  SdlApp app;
+  AppOptions options;
+  options.offscreen = true;
+  options.width = 90;
+  options.height = 160;
+  options.assetRoot = assets.Root();
+  ASSERT_TRUE(app.Init(options));
+  World world;
+  app.Attach(world);
+  BuildScene(world);
+  app.Input().SetPumpEvents(true);
+  double t = 0;
+  constexpr double kTap = 1.5, kEnd = 2;
+  bool tapped = false;
+  LoopClock clock;
+  clock.now = [&] { return t; };
+  clock.sleep = [&](double s) { t += s; };
+  clock.waitForEvent = [&](double s) {
+    if (!tapped && t < kTap && t + s >= kTap) {
+      t = kTap;
+      tapped = true;
+      for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 45;
+        e.button.y = 40;  // the button over the top half
+        SDL_PushEvent(&e);
+      }
+      return;
+    }
+    t += s;
+  };
+  app.SetLoopClock(clock);
+  int64_t seenFrame = world.Time().frame;
+  int framesAtRest = 0;
+  long drawnAtRest = -1;
+  double heard = -1;  // when the frame that handled the tap came
+  app.Run(world, [&] {
+    if (world.Time().frame != seenFrame) {
+      seenFrame = world.Time().frame;
+      if (t >= 0.5 && t < kTap) ++framesAtRest;
+      if (drawnAtRest < 0 && t >= 0.5) drawnAtRest = app.Renderer().FramesDrawn();
+      if (heard < 0 && probe->Count > 0) heard = t;
+    }
+    if (t >= 0.5 && t < kTap) {
+      EXPECT_EQ(app.Renderer().FramesDrawn(), drawnAtRest);
+    }
+    return t < kEnd;
+  });
+  EXPECT_GT(drawnAtRest, 0);
+  EXPECT_LE(framesAtRest, static_cast<int>(1 / IdleWait::kLongest) + 2);
+  EXPECT_EQ(probe->Count, 1);
+  EXPECT_GE(heard, kTap);
+  EXPECT_LT(heard, kTap + 1.0 / 30);
   app.Detach(world);
 }
 
