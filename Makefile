@@ -10,7 +10,7 @@ FUZZ_PACKAGES = clang libclang-rt-14-dev libc++-dev libc++abi-dev googletest
 FUZZ_SECONDS ?= 20
 SOAK_ROUNDS ?= 1000
 
-.PHONY: deps build play test test-sanitize test-libcxx bench package lint-package check-apk install fuzz soak clean
+.PHONY: deps build play test test-sanitize test-libcxx bench package lint-package check-apk install fuzz soak clean screenshots
 
 # Installs whatever of PACKAGES is missing (as root, or through sudo).
 deps:
@@ -81,6 +81,12 @@ soak: build
 # The whole log goes to soak.log and its summary to the screen; the status is ctest's own.
 	cd $(BUILD) && RR_SOAK_ROUNDS=$(SOAK_ROUNDS) ctest -L soak --output-on-failure -V > soak.log 2>&1; \
 	  status=$$?; grep -E "soak:|Passed|Failed" soak.log; exit $$status
+
+# Every screen, dialog and stage band in both languages, portrait and landscape, with an index page
+# to review them at once (build/screenshots/index.html); the layout check runs over them too.
+screenshots: build
+	SDL_AUDIODRIVER=dummy $(BUILD)/src/ricochet-rink gallery --out $(BUILD)/screenshots --check \
+	  --data-dir $(BUILD)/screenshots-data
 
 bench: build
 	$(BUILD)/bench/rr_bench

@@ -20,6 +20,8 @@ Animator::~Animator() = default;
 void Animator::Reflect(Fields<Animator>& f) {
   f.Field("Controller", &Animator::Controller)
       .Field("Speed", &Animator::Speed).Range(-100, 100)
+      .Field("RestartOnEnable", &Animator::RestartOnEnable)
+      .Field("UnscaledTime", &Animator::UnscaledTime)
       .Method("SetTrigger", &Animator::SetTrigger)
       .Method("ResetTrigger", &Animator::ResetTrigger)
       .Method("Play", &Animator::PlayState);
@@ -396,9 +398,13 @@ void Animator::ApplyPose() {
   pose.Apply();
 }
 
+void Animator::OnEnable() {
+  if (RestartOnEnable && bound_) Rebind();
+}
+
 void Animator::Update() {
   World* world = GetWorld();
-  const float dt = world ? world->Time().deltaTime : 0.f;
+  const float dt = world ? (UnscaledTime ? world->Time().unscaledDeltaTime : world->Time().deltaTime) : 0.f;
   if (dt > 0) {
     Evaluate(dt);
   } else if (Sync() && dirty_ && GetNode()) {

@@ -28,6 +28,11 @@ class Animator : public Component {
 
   Ref<AnimatorController> Controller;
   float Speed = 1;  // multiplies game time
+  // Starts over from the default states each time it is enabled (a dialog's opening each time
+  // it opens); otherwise the states are kept while the node is hidden.
+  bool RestartOnEnable = false;
+  // Runs on real time: moves while the game is paused (time scale 0), as a pause menu's own motion.
+  bool UnscaledTime = false;
 
   // Leaves the current states (their behaviours see OnStateExit) and starts the new controller
   // in its default states. Assigning `Controller` directly starts over without the exits.
@@ -65,6 +70,7 @@ class Animator : public Component {
   // (after the tree below changed). The current states see OnStateExit first.
   void Rebind();
 
+  void OnEnable() override;
   void Update() override;
 
  private:

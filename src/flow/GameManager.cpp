@@ -88,7 +88,9 @@ GameMode* GameManager::Mode() const {
 GameManager::~GameManager() = default;
 
 void GameManager::Reflect(engine::Fields<GameManager>& f) {
-  f.Method("Pause", &GameManager::Pause).Method("ShowHint", &GameManager::ShowHint);
+  f.Field("ScreenFade", &GameManager::ScreenFade)
+      .Method("Pause", &GameManager::Pause)
+      .Method("ShowHint", &GameManager::ShowHint);
 }
 
 void GameManager::Awake() {
@@ -197,6 +199,7 @@ engine::Routine GameManager::LoadScene(Scene scene, Action action) {
   // A named awaitable: GCC 12 mishandles lambda temporaries inside co_await.
   engine::WaitUntil loaded{[op] { return op->done; }};
   co_await loaded;
+  CallIfPresent(ScreenFade.Get(), "Animator", "Play", engine::Json("Fade In"));
   if (action) action();
 }
 

@@ -48,6 +48,9 @@ class GameManager : public Singleton<GameManager>, public StageHost {
   ~GameManager() override;
   static void Reflect(engine::Fields<GameManager>& f);
 
+  // Optional: the veil each screen arrives under ("Fade In" of its animator), over every canvas.
+  engine::Ref<engine::Node> ScreenFade;
+
   void Awake() override;
   void Start() override;
   // Takes in a save that could be read only after start, and reads again what is kept from it.

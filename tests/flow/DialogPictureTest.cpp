@@ -13,7 +13,9 @@
 #include "core/Prefs.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/Camera.h"
+#include "engine/animation/Animator.h"
 #include "engine/render/PixelImage.h"
+#include "engine/ui/Image.h"
 #include "engine/render/SpriteRenderer.h"
 #include "flow/GameManager.h"
 #include "flow/ScreenDialog.h"
@@ -206,6 +208,43 @@ TEST_F(DialogPictureTest, TheCloseUpFigureStaysUnderTheResultCardWhereverTheCame
     shown += Differing(movedWith, movedWithout, {0, 0, 1080, 1920});
   }
   EXPECT_GT(shown, 0) << "the figure is still drawn";
+}
+
+// Each motion ends on the still screen: the picture once it has run is the picture with the
+// motion switched off and its node left as the layout has it.
+TEST_F(DialogPictureTest, EveryMotionEndsOnTheStillScreen) {
+  Start("en_EN");
+  struct Motion {
+    const char* what;
+    std::function<void()> start;
+    const char* node;  // the animated node, found from the roots
+    std::function<void(engine::Node*)> still;
+  };
+  const Motion motions[] = {
+      {"the pause card's opening", [&] { gm->Pause(); }, "Game/Canvas/Pause Dialog/Panel",
+       [](engine::Node* n) { n->SetLocalScale({1, 1, 1}); }},
+      {"a screen's arrival out of the veil", [&] { gm->GoToState(AppState::Settings, true, 0); },
+       "Managers/Screen Fade Canvas/Screen Fade",
+       [](engine::Node* n) { n->GetComponent<engine::Image>()->Color.a = 0; }},
+  };
+  for (const Motion& m : motions) {
+    SCOPED_TRACE(m.what);
+    m.start();
+    sdl->Advance(app->World(), 0.6);
+    engine::Node* node = nullptr;
+    const std::string path = m.node;
+    for (engine::Node* root : app->World().Roots())
+      if (!node && root->Name() == path.substr(0, path.find('/'))) node = root->Find(path.substr(path.find('/') + 1));
+    ASSERT_NE(node, nullptr);
+    auto* animator = node->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    const engine::PixelImage moved = Picture();
+    animator->SetEnabled(false);
+    m.still(node);
+    const engine::PixelImage still = Picture();
+    ASSERT_FALSE(moved.Empty());
+    EXPECT_TRUE(moved.rgba == still.rgba);
+  }
 }
 
 }  // namespace
