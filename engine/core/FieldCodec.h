@@ -294,9 +294,14 @@ FieldList<Self, Holder>& FieldList<Self, Holder>::Method(const char* name, void 
     methods_->push_back({name, [method, name](Object& o, const Json& argument) {
                            Value v{};
                            if (!argument.is_null()) {
-                             LoadContext ctx(nullptr, CallArgumentFile(o));
-                             FieldCodec<Value>::Read(v, argument, ctx, std::string("argument of '") + name + "'");
-                             ctx.RunDeferred();
+                             // The file that holds the call is looked for only when it is wrong.
+                             try {
+                               LoadContext ctx(nullptr, "");
+                               FieldCodec<Value>::Read(v, argument, ctx, std::string("argument of '") + name + "'");
+                               ctx.RunDeferred();
+                             } catch (const ContentError& e) {
+                               throw ContentError(CallArgumentFile(o), e.Place(), e.Message());
+                             }
                            }
                            (static_cast<Self&>(o).*method)(v);
                          }});
