@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The share of one core the game takes in a real window while nothing moves: the main menu, the
-# first stage at rest before the aim, and that stage paused (Escape). Each runs the game on its
+# first stage at rest before the aim (its first-time hint answered), and that stage paused
+# (Escape). Each runs the game on its
 # own Xvfb display (Mesa draws), lets it settle, then reads the process's CPU time (all its
 # threads) over a few seconds.
 #   tools/idle_cpu.sh [BINARY] [DISPLAY_NUMBER]      (build/ricochet-rink, 94)
@@ -30,8 +31,10 @@ share() {  # name: CPU share of the running game over $measure seconds
   t0=$(ticks "$game"); sleep "$measure"; t1=$(ticks "$game")
   awk -v n="$1" -v d="$((t1 - t0))" -v s="$measure" -v hz="$hz" 'BEGIN { printf "%-26s %5.1f %% of a core\n", n ":", 100 * d / (s * hz) }'
 }
-start() {
-  "$bin" --data-dir "$data" "$@" >/dev/null 2>&1 &
+start() {  # a first-time player each time
+  local saves
+  saves=$(mktemp -d -p "$data")
+  "$bin" --data-dir "$saves" "$@" >/dev/null 2>&1 &
   game=$!
   sleep "$settle"
 }
@@ -41,9 +44,15 @@ start
 share "main menu"
 stop
 start --stage 1
+# A first-time player is shown how to aim (an animated hint) first: its button goes, 70 % down
+# the window.
+window=$(xdotool search --name "Ricochet Rink" | tail -1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+share "stage, the aiming hint"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 70 / 100)) click 1
+sleep 2
 share "stage at rest before aim"
-window=$(xdotool search --pid "$game" | head -1)
-[ -n "$window" ] && xdotool windowactivate --sync "$window" key Escape 2>/dev/null || xdotool key Escape
+xdotool key Escape
 sleep 2
 share "stage paused"
 stop
