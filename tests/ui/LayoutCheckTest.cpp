@@ -28,8 +28,8 @@ const char* const kKnownFaults[] = {
     "Figure/Body/Stick/Stick Art reaches into Playoffs/Canvas/Screen/",
     "/Figure/Body/Body Shadow reaches into Playoffs/Canvas/Screen/Scores/",
     "/Figure/Body/Sweater reaches into Playoffs/Canvas/Screen/Scores/",
-    // Paragraphs that end on one word.
-    "alone on its last line",
+    // The teleport's hint, new, ends on one word in one language or the other however wide.
+    "Hint Teleport/Content) leaves '",
 };
 
 bool Known(const std::string& fault) {
