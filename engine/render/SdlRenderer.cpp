@@ -152,19 +152,8 @@ void SdlRenderer::Draw(World& world) {
                       static_cast<int>(vp.h)};
   SDL_RenderSetClipRect(renderer_, &clip);
   const CameraView view = camera ? camera->ViewFor(vp) : CameraView{};
-  // Items from this one on are drawn over the canvases.
-  size_t overFrom = items_.size();
-  if (auto over = layerIndex_.find(overCanvases_); !overCanvases_.empty() && over != layerIndex_.end())
-    overFrom = static_cast<size_t>(
-        std::find_if(items_.begin(), items_.end(), [&](const Item& it) { return it.layer >= over->second; }) -
-        items_.begin());
-  // The bottom run of static sprites, or at least the bottom sprite (which usually hides most of
-  // the background, so only what it leaves is filled).
-  size_t bottom = 0;
-  if (camera) {
-    while (bottom < overFrom && items_[bottom].isStatic && !items_[bottom].line) ++bottom;
-    if (bottom == 0 && overFrom > 0 && !items_[0].line) bottom = 1;
-  }
+  const size_t overFrom = FirstOverCanvases();
+  const size_t bottom = camera ? BottomRun(overFrom) : 0;
   const SDL_Color bg = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
   LayerKey bottomKey = PlanBottom(bottom, view, vp, bg);
   // Everything over the bottom is recorded first, then drawn: in whole, or only where it differs
@@ -281,6 +270,21 @@ void SdlRenderer::DrawRecorded(LayerKey bottomKey, size_t bottom, const Viewport
   lastPartialBase_ = fromLayer && toOutput;
   lastDrawnToOutput_ = toOutput;
   lastWidth_ = outW, lastHeight_ = outH, lastLayerBuilds_ = layerBuilds_;
+}
+
+size_t SdlRenderer::FirstOverCanvases() const {
+  auto over = layerIndex_.find(overCanvases_);
+  if (overCanvases_.empty() || over == layerIndex_.end()) return items_.size();
+  return static_cast<size_t>(
+      std::find_if(items_.begin(), items_.end(), [&](const Item& it) { return it.layer >= over->second; }) -
+      items_.begin());
+}
+
+size_t SdlRenderer::BottomRun(size_t overFrom) const {
+  size_t bottom = 0;
+  while (bottom < overFrom && items_[bottom].isStatic && !items_[bottom].line) ++bottom;
+  if (bottom == 0 && overFrom > 0 && !items_[0].line) bottom = 1;
+  return bottom;
 }
 
 bool SdlRenderer::SameFrame(const Recorded& a, const Recorded& b) {

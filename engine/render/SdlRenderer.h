@@ -156,6 +156,12 @@ class SdlRenderer : public WorldSystem {
   // (a software output over the layer) where they differ from the last frame's.
   void DrawRecorded(LayerKey bottomKey, size_t bottom, const Viewport& vp, SDL_Color background, bool partialBase);
   static bool SameFrame(const Recorded& a, const Recorded& b);
+  // The first item drawn over the canvases (items_.size(): none).
+  size_t FirstOverCanvases() const;
+  // How many items from the first make the bottom: the run of static sprites below overFrom, or
+  // at least the bottom sprite (which usually hides most of the background, so only what it
+  // leaves is filled).
+  size_t BottomRun(size_t overFrom) const;
   void CopyLayer(const Viewport& vp);
   void FillBackground(const SpriteDraw* first, bool firstPlanned, const Viewport& vp);
   void FreeLayer();
