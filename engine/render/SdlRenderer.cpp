@@ -708,6 +708,36 @@ void SdlRenderer::DrawPlanned(const SpriteDraw& d) {
   SDL_RenderGeometry(renderer_, d.tex.texture, d.corners, 4, kQuad, 6);
 }
 
+bool SdlRenderer::PlanStraight(SpriteRenderer& s, const SDL_FRect& box, float wpx, float hpx, bool mirrorX,
+                               bool mirrorY, const Viewport& vp, SDL_Color bake, const Texture2D* swap,
+                               SpriteDraw* out) {
+  const std::shared_ptr<Sprite>& runtime = s.RuntimeSprite();
+  out->flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+  // What shows of the picture, in its own pixels (a close-up may show a little of a large one).
+  const float sx = wpx / box.w, sy = hpx / box.h;
+  float u0 = (std::max(box.x, vp.x) - box.x) * sx, u1 = (std::min(box.x + box.w, vp.x + vp.w) - box.x) * sx;
+  float v0 = (std::max(box.y, vp.y) - box.y) * sy, v1 = (std::min(box.y + box.h, vp.y + vp.h) - box.y) * sy;
+  if (mirrorX) std::tie(u0, u1) = std::make_pair(wpx - u1, wpx - u0);
+  if (mirrorY) std::tie(v0, v1) = std::make_pair(hpx - v1, hpx - v0);
+  const SDL_FRect visible{u0, v0, u1 - u0, v1 - v0};
+  out->tex = runtime ? sprites_.GetRuntime(*runtime, bake, swap) : sprites_.Get(s.Sprite, wpx, hpx, bake, swap, &visible);
+  out->dst = box;
+  if (out->tex.IsPart()) {
+    // The part's place in the box, as fractions of the picture.
+    const SpriteTexture& t = out->tex;
+    float f0 = static_cast<float>(t.partX) / t.fullWidth, f1 = static_cast<float>(t.partX + t.width) / t.fullWidth;
+    float g0 = static_cast<float>(t.partY) / t.fullHeight, g1 = static_cast<float>(t.partY + t.height) / t.fullHeight;
+    if (mirrorX) std::tie(f0, f1) = std::make_pair(1 - f1, 1 - f0);
+    if (mirrorY) std::tie(g0, g1) = std::make_pair(1 - g1, 1 - g0);
+    out->dst = {box.x + f0 * box.w, box.y + g0 * box.h, (f1 - f0) * box.w, (g1 - g0) * box.h};
+  }
+  if (software_ && out->flip != SDL_FLIP_NONE && out->tex.texture) {
+    const SpriteTexture mirrored = sprites_.Mirrored(out->tex, out->flip);
+    if (mirrored.texture != out->tex.texture) out->tex = mirrored, out->flip = SDL_FLIP_NONE;
+  }
+  return out->tex.texture != nullptr;
+}
+
 bool SdlRenderer::PlanSprite(SpriteRenderer& s, const CameraView& view, const Viewport& vp, SpriteDraw* out) {
   const std::shared_ptr<Sprite>& runtime = s.RuntimeSprite();
   if (s.Sprite.empty() && !runtime) return false;
@@ -752,34 +782,9 @@ bool SdlRenderer::PlanSprite(SpriteRenderer& s, const CameraView& view, const Vi
 
   const int rightDeg = Degrees(toRight), downDeg = Degrees(toDown);
   // Upright (to the nearest degree), maybe mirrored: a straight copy into the bounding box.
-  if ((rightDeg == 0 || rightDeg == 180) && (downDeg == 90 || downDeg == 270)) {
-    const bool mirrorX = rightDeg == 180, mirrorY = downDeg == 270;
-    out->flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-    const SDL_FRect box{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-    // What shows of the picture, in its own pixels (a close-up may show a little of a large one).
-    const float sx = wpx / box.w, sy = hpx / box.h;
-    float u0 = (std::max(b.x0, vp.x) - b.x0) * sx, u1 = (std::min(b.x1, vp.x + vp.w) - b.x0) * sx;
-    float v0 = (std::max(b.y0, vp.y) - b.y0) * sy, v1 = (std::min(b.y1, vp.y + vp.h) - b.y0) * sy;
-    if (mirrorX) std::tie(u0, u1) = std::make_pair(wpx - u1, wpx - u0);
-    if (mirrorY) std::tie(v0, v1) = std::make_pair(hpx - v1, hpx - v0);
-    const SDL_FRect visible{u0, v0, u1 - u0, v1 - v0};
-    out->tex = runtime ? sprites_.GetRuntime(*runtime, bake, swap) : sprites_.Get(s.Sprite, wpx, hpx, bake, swap, &visible);
-    out->dst = box;
-    if (out->tex.IsPart()) {
-      // The part's place in the box, as fractions of the picture.
-      const SpriteTexture& t = out->tex;
-      float f0 = static_cast<float>(t.partX) / t.fullWidth, f1 = static_cast<float>(t.partX + t.width) / t.fullWidth;
-      float g0 = static_cast<float>(t.partY) / t.fullHeight, g1 = static_cast<float>(t.partY + t.height) / t.fullHeight;
-      if (mirrorX) std::tie(f0, f1) = std::make_pair(1 - f1, 1 - f0);
-      if (mirrorY) std::tie(g0, g1) = std::make_pair(1 - g1, 1 - g0);
-      out->dst = {box.x + f0 * box.w, box.y + g0 * box.h, (f1 - f0) * box.w, (g1 - g0) * box.h};
-    }
-    if (software_ && out->flip != SDL_FLIP_NONE && out->tex.texture) {
-      const SpriteTexture mirrored = sprites_.Mirrored(out->tex, out->flip);
-      if (mirrored.texture != out->tex.texture) out->tex = mirrored, out->flip = SDL_FLIP_NONE;
-    }
-    return out->tex.texture != nullptr;
-  }
+  if ((rightDeg == 0 || rightDeg == 180) && (downDeg == 90 || downDeg == 270))
+    return PlanStraight(s, {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}, wpx, hpx, rightDeg == 180, downDeg == 270, vp,
+                        bake, swap, out);
   const Vec2 c = (tl + br) * 0.5f;
   if (software_ && !runtime) {
     // Turned or slanted: drawn turned once into a texture, then copied centred on the quad.

@@ -169,6 +169,10 @@ class SdlRenderer : public WorldSystem {
   // a window's pixels may be lost when it is resized or shown again.
   static int OnTargetsLost(void* renderer, SDL_Event* event);
   bool PlanSprite(SpriteRenderer& sprite, const CameraView& view, const Viewport& vp, SpriteDraw* out);
+  // An upright sprite (maybe mirrored) as a straight copy into its bounding box `box` on screen,
+  // the picture wpx x hpx pixels.
+  bool PlanStraight(SpriteRenderer& sprite, const SDL_FRect& box, float wpx, float hpx, bool mirrorX, bool mirrorY,
+                    const Viewport& vp, SDL_Color bake, const Texture2D* swap, SpriteDraw* out);
   void DrawPlanned(const SpriteDraw& draw);
   void Copy(const SpriteTexture& tex, const SDL_FRect& dst, SDL_Color color, int flip);
   // Opaque columns of each band copied, the rest blended; dst may stretch the texture.
