@@ -93,7 +93,7 @@ void PropertyTrack::Reflect(FieldList<PropertyTrack, PropertyTrack>& f) {
 }
 
 void FieldCodec<PropertyTrack>::Read(PropertyTrack& v, const Json& j, LoadContext& ctx, const std::string& p) {
-  detail::ReadRecordFields(v, j, ctx, p);
+  detail::ReadRecord(v, j, ctx, p);
   if (v.Property.empty()) ctx.Fail(p, "a track needs a \"Property\"");
   if (v.Keys.keys.empty()) ctx.Fail(p, "a track needs \"Keys\"");
   const std::string keys = p + "/Keys";
@@ -116,7 +116,7 @@ void FieldCodec<PropertyTrack>::Read(PropertyTrack& v, const Json& j, LoadContex
   }
 }
 
-Json FieldCodec<PropertyTrack>::Write(const PropertyTrack& v) { return detail::WriteRecordFields(v); }
+Json FieldCodec<PropertyTrack>::Write(const PropertyTrack& v) { return detail::WriteRecord(v); }
 
 void AnimationEvent::Reflect(FieldList<AnimationEvent, AnimationEvent>& f) {
   f.Field("Time", &AnimationEvent::Time).Range(kTime)

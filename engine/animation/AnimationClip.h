@@ -93,25 +93,4 @@ struct FieldCodec<std::vector<AnimationEvent>> {
   static void Copy(const std::vector<AnimationEvent>& s, std::vector<AnimationEvent>& d, const CloneMap&) { d = s; }
 };
 
-namespace detail {
-// Reads a reflected record field by field, as the generic record codec does.
-template <class R>
-void ReadRecordFields(R& v, const Json& j, LoadContext& ctx, const std::string& p) {
-  if (!j.is_object()) Expect(ctx, p, "an object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const BasicField<R>* field = nullptr;
-    for (auto& f : RecordFields<R>())
-      if (f.name == it.key()) field = &f;
-    if (!field) ctx.Fail(p + "/" + it.key(), "unknown field '" + it.key() + "'");
-    field->read(v, it.value(), ctx, p + "/" + it.key());
-  }
-}
-template <class R>
-Json WriteRecordFields(const R& v) {
-  Json out = Json::object();
-  for (auto& f : RecordFields<R>()) out[f.name] = f.write(v);
-  return out;
-}
-}  // namespace detail
-
 }  // namespace engine

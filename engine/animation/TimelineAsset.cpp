@@ -29,7 +29,7 @@ void TimelineTrack::Reflect(FieldList<TimelineTrack, TimelineTrack>& f) {
 }
 
 void FieldCodec<TimelineTrack>::Read(TimelineTrack& v, const Json& j, LoadContext& ctx, const std::string& p) {
-  detail::ReadRecordFields(v, j, ctx, p);
+  detail::ReadRecord(v, j, ctx, p);
   if (v.Name.empty()) ctx.Fail(p, "a track needs a \"Name\"");
   static const char* kOwnKeys[][2] = {{"Markers", nullptr}, {"Clips", nullptr}, {"Start", "End"}};
   const int kind = static_cast<int>(v.Kind);

@@ -255,24 +255,33 @@ const std::vector<BasicField<R>>& RecordFields() {
   return fields;
 }
 
+namespace detail {
+// The one reader of reflected records, field by field with each field's range checked; a record
+// with its own codec reads its fields through it before its own checks.
+template <class R>
+void ReadRecord(R& v, const Json& j, LoadContext& ctx, const std::string& p) {
+  if (!j.is_object()) Expect(ctx, p, "an object");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const BasicField<R>* field = nullptr;
+    for (auto& f : RecordFields<R>())
+      if (f.name == it.key()) field = &f;
+    if (!field) ctx.Fail(p + "/" + it.key(), "unknown field '" + it.key() + "'");
+    field->read(v, it.value(), ctx, p + "/" + it.key());
+    CheckRange(*field, v, ctx, p + "/" + it.key());
+  }
+}
+template <class R>
+Json WriteRecord(const R& v) {
+  Json out = Json::object();
+  for (auto& f : RecordFields<R>()) out[f.name] = f.write(v);
+  return out;
+}
+}  // namespace detail
+
 template <class R>
 struct FieldCodec<R, std::enable_if_t<ReflectedRecord<R> && !std::is_base_of_v<Object, R>>> {
-  static void Read(R& v, const Json& j, LoadContext& ctx, const std::string& p) {
-    if (!j.is_object()) detail::Expect(ctx, p, "an object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const BasicField<R>* field = nullptr;
-      for (auto& f : RecordFields<R>())
-        if (f.name == it.key()) field = &f;
-      if (!field) ctx.Fail(p + "/" + it.key(), "unknown field '" + it.key() + "'");
-      field->read(v, it.value(), ctx, p + "/" + it.key());
-      detail::CheckRange(*field, v, ctx, p + "/" + it.key());
-    }
-  }
-  static Json Write(const R& v) {
-    Json out = Json::object();
-    for (auto& f : RecordFields<R>()) out[f.name] = f.write(v);
-    return out;
-  }
+  static void Read(R& v, const Json& j, LoadContext& ctx, const std::string& p) { detail::ReadRecord(v, j, ctx, p); }
+  static Json Write(const R& v) { return detail::WriteRecord(v); }
   static void Copy(const R& s, R& d, const CloneMap& map) {
     for (auto& f : RecordFields<R>()) f.copy(s, d, map);
   }

@@ -77,6 +77,18 @@ TEST_F(ContentLimitsTest, BadFilesAreRefusedNamingFileAndPlace) {
                  R"({"type": "AnimationClip", "Length": 1, "Tracks": [{"Path": "", "Property": "rotation", "Keys": [[0, 0], [1e39, 1]]}]})");
        },
        "Animations/C", {"Animations/C.json: /Tracks/0/Keys/1/0: ", "too large"}},
+      {"timeline track ending at an endless time",
+       [](auto& t) {
+         t.Write("Timelines/T.json",
+                 R"({"type": "TimelineAsset", "Tracks": [{"Name": "A", "Kind": "Activation", "Start": 0, "End": 1e8}]})");
+       },
+       "Timelines/T", {"Timelines/T.json: /Tracks/0/End: 'End' is 100000000, outside 0 to "}},
+      {"timeline track starting before its start",
+       [](auto& t) {
+         t.Write("Timelines/T.json",
+                 R"({"type": "TimelineAsset", "Tracks": [{"Name": "A", "Kind": "Activation", "Start": -1, "End": 1}]})");
+       },
+       "Timelines/T", {"Timelines/T.json: /Tracks/0/Start: 'Start' is -1, outside 0 to "}},
       {"deeply nested record value",
        [](auto& t) {
          t.Write("Animations/C.json", R"({"type": "AnimationClip", "Length": 1, "Events": [{"Time": 0, "Argument": )" +
