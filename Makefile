@@ -10,7 +10,7 @@ FUZZ_PACKAGES = clang libclang-rt-14-dev libc++-dev libc++abi-dev googletest
 FUZZ_SECONDS ?= 20
 SOAK_ROUNDS ?= 1000
 
-.PHONY: deps build play test test-sanitize test-libcxx bench package lint-package check-apk install fuzz soak clean screenshots
+.PHONY: deps build play test test-sanitize test-libcxx test-tsan check-all bench package lint-package check-apk install fuzz soak clean screenshots
 
 # Installs whatever of PACKAGES is missing (as root, or through sudo).
 deps:
@@ -32,6 +32,18 @@ test-sanitize: deps
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRR_SANITIZE=ON -DRR_BUILD_BENCH=OFF
 	cmake --build build-sanitize -j$(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+
+# The thread sanitizer over the stage solver playing two stages on four threads, one whole game
+# per thread: any state the threads share unguarded is reported. A build of its own (minutes), so
+# not in CI's run but in check-all.
+test-tsan: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRR_TSAN=ON -DRR_BUILD_BENCH=OFF
+	cmake --build build-tsan -j$(JOBS) --target rr_tests
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tests/rr_tests \
+	  --gtest_filter=StageSolverTest.TheResultDoesNotDependOnTheNumberOfThreads
+
+# Everything CI runs, and the thread sanitizer's run.
+check-all: test test-sanitize test-tsan fuzz
 
 # A Debian package of the game (build/ricochet-rink_<version>_<arch>.deb).
 package: build
@@ -92,4 +104,4 @@ bench: build
 	$(BUILD)/bench/rr_bench
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-tsan build-fuzz

@@ -21,9 +21,11 @@
 #include "engine/platform/StoreReview.h"
 #include "core/AppServices.h"
 #include "flow/DialogManager.h"
+#include "flow/ScreenDialog.h"
 #include "flow/LegendaryMode.h"
 #include "flow/StagesMode.h"
 #include "flow/TournamentMode.h"
+#include "gameplay/puck/ObjectTrail.h"
 #include "gameplay/stage/Game.h"
 #include "localization/Language.h"
 #include "localization/Localization.h"
@@ -62,19 +64,6 @@ GameManager::GameManager()
       stages(std::make_unique<StagesMode>(this)),
       playoffs(std::make_unique<TournamentMode>(this)),
       legendary(std::make_unique<LegendaryMode>(this)) {}
-
-bool GameManager::CallIfPresent(engine::Node* node, const char* componentType, const char* method,
-                                const engine::Json& arg) {
-  engine::Component* c = node ? node->GetComponentByTypeName(componentType) : nullptr;
-  const engine::MethodInfo* m = c ? c->Type().FindMethod(method) : nullptr;
-  if (!m) return false;
-  m->invoke(*c, arg);
-  return true;
-}
-
-bool GameManager::CallIfPresent(engine::Node* node, const char* componentType, const char* method) {
-  return CallIfPresent(node, componentType, method, engine::Json());
-}
 
 GameMode* GameManager::Mode() const {
   switch (gameType) {
@@ -385,12 +374,13 @@ void GameManager::StageOutcome(AppState outcome) {
     for (const char* name : {GameSupport::OBJECT_DEMO_MODE, GameSupport::OBJECT_HELP_TEXT})
       if (engine::Node* node = GameSupport::Find(name)) node->SetActive(false);
     dialog->SetActive(true);
-    CallIfPresent(dialog, "ScreenDialog", "Show");
+    if (auto* screen = dialog->GetComponent<ScreenDialog>()) screen->Show();
     if (cleared)
       if (auto* sounds = Sounds::Instance()) sounds->PlaySound("Win Whistle", false, 1, 0);
   }
   if (engine::Node* trails = GameSupport::Find(GameSupport::OBJECT_TRAILS))
-    for (engine::Node* trail : trails->Children()) CallIfPresent(trail, "ObjectTrail", "Hide");
+    for (engine::Node* trail : trails->Children())
+      if (auto* line = trail->GetComponent<ObjectTrail>()) line->Hide();
 }
 
 void GameManager::NFTLink() {

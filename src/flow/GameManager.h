@@ -133,10 +133,6 @@ class GameManager : public Singleton<GameManager>, public StageHost {
 
   // The challenge pool, in draw order.
   static const std::vector<rr::Challenge>& ChallengePool();
-  // Calls an operation of a component type the node may carry; false when it has none.
-  static bool CallIfPresent(engine::Node* node, const char* componentType, const char* method);
-  static bool CallIfPresent(engine::Node* node, const char* componentType, const char* method,
-                            const engine::Json& arg);
 
  private:
   engine::Routine LoadScene(Scene scene, Action action);

@@ -44,7 +44,7 @@ std::vector<int> LegendaryMode::PlayableGames() {
   std::vector<int> out;
   DataLists* lists = DataLists::GetSettings();
   if (!lists) return out;
-  static std::set<int> logged;
+  static thread_local std::set<int> logged;  // once per run of a thread
   for (int i = 0; i < static_cast<int>(lists->LegendaryGames.size()); ++i) {
     if (FindGame(i)) out.push_back(i);
     else if (logged.insert(i).second) engine::Log("Legendary game " + std::to_string(i) + " names a team the catalogue lacks: not listed");

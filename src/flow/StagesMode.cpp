@@ -8,8 +8,10 @@
 #include "core/GameSupport.h"
 #include "core/ComponentExtension.h"
 #include "core/Prefs.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/FieldCodec.h"
 #include "flow/GameManager.h"
+#include "flow/ScreenDialog.h"
 #include "gameplay/camera/CameraContoller.h"
 #include "gameplay/stage/Game.h"
 #include "localization/Localization.h"
@@ -118,7 +120,7 @@ void StagesMode::CountStars(engine::Node* dialog, int stageNumber) {
     if (!d || !gameRef) return;
     int now = gameRef->StarCount;
     const char* animation = now == 1 ? "One Star" : now == 2 ? "Two Stars" : "Three Stars";
-    GameManager::CallIfPresent(d, "Animator", "Play", engine::Json(animation));
+    if (auto* animator = d->GetComponent<engine::Animator>()) animator->Play(animation);
   }));
   for (int i = 1; i <= stars; ++i)
     gm.StartRoutine(GameManager::ActionAfterWaitTime(0.25f + 0.5f * i, [] {
@@ -136,7 +138,10 @@ void StagesMode::CountBonus(engine::Node* dialog, int stageNumber) {
   const CameraContoller* camera = CameraContoller::OfMainCamera(gm.GetWorld());
   const float closeTime = camera ? camera->GetCloseTime : 1.0f;
   gm.StartRoutine(GameManager::ActionAfterWaitTime(
-      closeTime, [dialogRef] { GameManager::CallIfPresent(dialogRef.Get(), "ScreenDialog", "PlayTimeline"); }));
+      closeTime, [dialogRef] {
+        if (engine::Node* d = dialogRef.Get())
+          if (auto* screen = d->GetComponent<ScreenDialog>()) screen->PlayTimeline();
+      }));
   if (!gm.IsDemo) {
     Prefs::SetInt(Prefs::Format(Prefs::STAGE_BONUS, std::to_string(stageNumber)), 1);
     gm.LogAnalyticsEvent("bonus_received");

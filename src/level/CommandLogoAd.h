@@ -27,7 +27,7 @@ class CommandLogoAd : public IceAd {
   virtual std::string SpriteOf(Command command);
 
  private:
-  static inline std::mt19937 random{std::random_device{}()};
+  static inline thread_local std::mt19937 random{std::random_device{}()};
 };
 
 }  // namespace rr

@@ -20,7 +20,7 @@ namespace rr {
 namespace {
 
 std::function<int64_t()>& Clock() {
-  static std::function<int64_t()> clock;
+  static thread_local std::function<int64_t()> clock;  // a test's, for the thread it runs on
   return clock;
 }
 

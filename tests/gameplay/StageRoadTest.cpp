@@ -29,6 +29,8 @@
 #include "gameplay/BootedApp.h"
 #include "gameplay/obstacles/Glass.h"
 #include "gameplay/figures/Player.h"
+#include "gameplay/puck/ObjectTrail.h"
+#include "gameplay/stage/PuckIcon.h"
 #include "gameplay/stage/StageTypes.h"
 #include "StageVerifier.h"
 #include "config/DataLists.h"
@@ -38,25 +40,21 @@ using namespace rr;
 
 namespace {
 
-// What the game scene's puck icons and trails were asked to do.
-class IconProbe : public engine::Component {
-  RR_OBJECT(IconProbe, engine::Component)
+// What the game scene's puck icons and trails were asked to do: stand-ins of their types.
+class IconProbe : public PuckIcon {
+  RR_OBJECT(IconProbe, PuckIcon)
 
  public:
-  static void Reflect(engine::Fields<IconProbe>& f) {
-    f.Method("Blink", &IconProbe::Blink).Method("SetOpacity", &IconProbe::SetOpacity);
-  }
-  void Blink(bool isBlink) { blinking = isBlink; }
-  void SetOpacity() { dimmed = true; }
+  void Blink(bool isBlink) override { blinking = isBlink; }
+  void SetOpacity() override { dimmed = true; }
   bool blinking = false, dimmed = false;
 };
 
-class TrailProbe : public engine::Component {
-  RR_OBJECT(TrailProbe, engine::Component)
+class TrailProbe : public ObjectTrail {
+  RR_OBJECT(TrailProbe, ObjectTrail)
 
  public:
-  static void Reflect(engine::Fields<TrailProbe>& f) { f.Method("Hide", &TrailProbe::Hide); }
-  void Hide() { ++hidden; }
+  void Hide() override { ++hidden; }
   int hidden = 0;
 };
 

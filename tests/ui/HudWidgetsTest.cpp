@@ -17,7 +17,7 @@
 #include "level/Blink.h"
 #include "level/DottedLine.h"
 #include "gameplay/obstacles/SoundOnBang.h"
-#include "ui/PuckIcon.h"
+#include "gameplay/stage/PuckIcon.h"
 #include "ui/WorldAnchor.h"
 
 using namespace rr;

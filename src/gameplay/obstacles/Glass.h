@@ -42,7 +42,7 @@ class Glass : public engine::Component {
   void RevealBonus();
 
   // The puck that broke the latest pane: it breaks no other while it lives.
-  inline static engine::Ref<Puck> currentPuck;
+  inline static thread_local engine::Ref<Puck> currentPuck;  // per thread, like the world
   bool isCrashed = false;
   bool toldNoAnimator = false;
   engine::Ref<engine::Animator> animator;

@@ -23,7 +23,7 @@ class ObjectTrail : public engine::Component {
   // that follow a jump (nothing is drawn across it).
   void Track(const std::vector<engine::Vec3>& arPoints, const std::vector<size_t>& breaks = {});
   // Fades the trail out ("Disappearance"); without that animation the line is switched off.
-  void Hide();
+  virtual void Hide();
   // Hide() on every trail under the registered "Trails" object.
   static void HideTrails();
 

@@ -17,6 +17,8 @@
 #include "gameplay/figures/Player.h"
 #include "gameplay/obstacles/Glass.h"
 #include "gameplay/obstacles/Teleport.h"
+#include "gameplay/puck/ObjectTrail.h"
+#include "gameplay/stage/PuckIcon.h"
 #include "level/IceAd.h"
 #include "level/MovementInfo.h"
 #include "level/MovingByTrajectory.h"
@@ -29,21 +31,8 @@ namespace rr {
 constexpr engine::Limits kTries{0, 99};
 namespace {
 
-bool Call(engine::Component* c, const char* method, const engine::Json& argument = nullptr) {
-  if (!c) return false;
-  const engine::MethodInfo* m = c->Type().FindMethod(method);
-  if (!m) return false;
-  m->invoke(*c, argument);
-  return true;
-}
-
-// The first component of the node that offers the operation; silent when none does.
-bool CallAny(engine::Node* node, const char* method, const engine::Json& argument = nullptr) {
-  if (!node) return false;
-  for (engine::Component* c : node->Components())
-    if (Call(c, method, argument)) return true;
-  return false;
-}
+// The tries row's icon on the node, if it is one.
+PuckIcon* IconOf(engine::Node* node) { return node ? node->GetComponent<PuckIcon>() : nullptr; }
 
 std::vector<Glass*> PanesOf(const engine::Node* glasses) {
   return glasses ? glasses->GetComponentsInChildren<Glass>(true) : std::vector<Glass*>{};
@@ -122,7 +111,8 @@ void Game::PlaySound(const std::string& name) {
 
 void Game::HideAllTrails() {
   if (engine::Node* trails = GameSupport::Find(GameSupport::OBJECT_TRAILS))
-    for (engine::Node* trail : trails->Children()) CallAny(trail, "Hide");
+    for (engine::Node* trail : trails->Children())
+      if (auto* line = trail->GetComponent<ObjectTrail>()) line->Hide();
 }
 
 engine::Node* Game::StageObjects() const {
@@ -297,14 +287,16 @@ void Game::ShowCurrentTry(int t) {
   if (n == 0) return;
   const int tries = TryiesCount();
   const int k = n + t - tries - 1;
-  CallAny(k >= 0 && k < n ? icons[k] : icons.back(), "Blink", true);
+  if (PuckIcon* icon = IconOf(k >= 0 && k < n ? icons[k] : icons.back())) icon->Blink(true);
   if (t < 2) return;
   const int m = n - tries - 1 + t;
   if (m < 0 || m >= n) return;
   for (int j = 0; j < m; ++j)
     if (icons[j]->ActiveSelf()) {
-      CallAny(icons[j], "Blink", false);
-      CallAny(icons[j], "SetOpacity");
+      if (PuckIcon* icon = IconOf(icons[j])) {
+        icon->Blink(false);
+        icon->SetOpacity();
+      }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ui/PuckIcon.h"
+#include "gameplay/stage/PuckIcon.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/ui/Image.h"

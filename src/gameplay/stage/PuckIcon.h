@@ -22,8 +22,8 @@ class PuckIcon : public engine::Component {
 
   void Awake() override;
   // The image's alpha becomes Opacity; its colour stays.
-  void SetOpacity();
-  void Blink(bool isBlink);
+  virtual void SetOpacity();
+  virtual void Blink(bool isBlink);
 
  private:
   engine::Ref<engine::Image> image;
