@@ -43,7 +43,7 @@ test-tsan: deps
 	  --gtest_filter=StageSolverTest.TheResultDoesNotDependOnTheNumberOfThreads
 
 # Everything CI runs, and the thread sanitizer's run.
-check-all: test test-sanitize test-tsan fuzz
+check-all: test lint-package check-apk test-sanitize test-libcxx test-tsan fuzz
 
 # A Debian package of the game (build/ricochet-rink_<version>_<arch>.deb).
 package: build
