@@ -16,6 +16,7 @@
 #include "core/GameSupport.h"
 #include "core/Prefs.h"
 #include "core/StringExtension.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/StoreReview.h"
@@ -188,7 +189,8 @@ engine::Routine GameManager::LoadScene(Scene scene, Action action) {
   // A named awaitable: GCC 12 mishandles lambda temporaries inside co_await.
   engine::WaitUntil loaded{[op] { return op->done; }};
   co_await loaded;
-  CallIfPresent(ScreenFade.Get(), "Animator", "Play", engine::Json("Fade In"));
+  if (engine::Node* fade = ScreenFade.Get())
+    if (auto* animator = fade->GetComponent<engine::Animator>()) animator->Play("Fade In");
   if (action) action();
 }
 
