@@ -6,17 +6,14 @@
 A folder's files may include another folder's headers only where that folder does not, directly
 or through others, include them back; the files at the top of src/ (the application, the
 registration of types, the command-line tools) may include anything. Each cycle is printed with
-the files that close it.
-
-The controller (flow/) and the stage game (gameplay/) still call each other; that pair is the one
-known cycle, listed in KNOWN, until the stage game reaches its controller through an interface.
+the files that close it. There is no exemption: the stage game reaches its controller through
+core/StageHost.
 """
 
 import os
 import re
 import sys
 
-KNOWN = {frozenset({"flow", "gameplay"})}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/', re.M)
 
 
@@ -74,8 +71,6 @@ def main(argv):
     graph = edges(src)
     status = 0
     for group in cycles(graph):
-        if frozenset(group) in KNOWN:
-            continue
         status = 1
         print("include cycle among " + ", ".join(sorted(group)) + ":")
         for a in sorted(group):
@@ -83,7 +78,7 @@ def main(argv):
                 for rel in sorted(set(graph.get(a, {}).get(b, [])))[:1]:
                     print("  %s -> %s: %s" % (a, b, rel))
     if status == 0:
-        print("no include cycles between the folders of src/ beyond the known one")
+        print("no include cycles between the folders of src/")
     return status
 
 
