@@ -368,14 +368,7 @@ SpriteTexture SpriteCache::GetPart(const std::string& name, const Source& s, int
   if (deferred_ && (!held || held->tex.fullWidth != w || held->tex.fullHeight != h)) {
     // Another size stands in (scaled) until this one has settled and been made.
     Entry* standIn = held ? held : StandIn(name, w, h, &visible);
-    if (standIn && !NeedsPixels(*standIn, tint, swap)) {
-      Ask(want, w, h, wanted);
-      standIn->lastUsed = frame_;
-      ++standIns_;
-      SpriteTexture t = Variant(*standIn, tint, swap);
-      t.standIn = true;
-      return t;
-    }
+    if (auto t = DrawnByStandIn(standIn, want, w, h, wanted, tint, swap)) return *t;
   }
   auto make = [&](Entry& e) {
     const SDL_FRect part = Around(visible, static_cast<float>(w), static_cast<float>(h));
@@ -461,14 +454,7 @@ SpriteTexture SpriteCache::Get(const std::string& name, float pixelWidth, float 
     // Another size stands in (scaled) until this one has settled and been made.
     const bool exact = w == std::lround(pixelWidth) && h == std::lround(pixelHeight);
     Entry* standIn = StandIn(name, w, h, exact ? visible : nullptr);
-    if (standIn && !NeedsPixels(*standIn, tint, swap)) {
-      Ask(want, w, h, wanted);
-      standIn->lastUsed = frame_;
-      ++standIns_;
-      SpriteTexture t = Variant(*standIn, tint, swap);
-      t.standIn = true;
-      return t;
-    }
+    if (auto t = DrawnByStandIn(standIn, want, w, h, wanted, tint, swap)) return *t;
   }
   if (it == textures_.end()) {
     Entry& e = textures_[key];
@@ -831,6 +817,18 @@ void SpriteCache::Install(const WantKey& key, Want& want, RasterWorker::Done& do
     e->tex.partX = want.part.x, e->tex.partY = want.part.y;
   }
   e->lastUsed = frame_;
+}
+
+std::optional<SpriteTexture> SpriteCache::DrawnByStandIn(Entry* standIn, const WantKey& want, int w, int h,
+                                                         const std::function<Want()>& make, SDL_Color tint,
+                                                         const Texture2D* swap) {
+  if (!standIn || NeedsPixels(*standIn, tint, swap)) return std::nullopt;
+  Ask(want, w, h, make);
+  standIn->lastUsed = frame_;
+  ++standIns_;
+  SpriteTexture t = Variant(*standIn, tint, swap);
+  t.standIn = true;
+  return t;
 }
 
 SpriteCache::Entry* SpriteCache::StandIn(const std::string& name, int w, int h, const SDL_FRect* visible) {

@@ -211,6 +211,11 @@ class SpriteCache {
   // The texture of this picture nearest the size asked that shows all of `visible` (of the
   // picture drawn w x h; nullptr: all of it), whole or a part; nullptr when none is held.
   Entry* StandIn(const std::string& name, int w, int h, const SDL_FRect* visible);
+  // `standIn` drawn, scaled, in place of a size not made yet, which is asked for meanwhile; none
+  // when there is no stand-in or it would need pixels it does not keep.
+  std::optional<SpriteTexture> DrawnByStandIn(Entry* standIn, const WantKey& want, int w, int h,
+                                              const std::function<Want()>& make, SDL_Color tint,
+                                              const Texture2D* swap);
   void Rasterise(const std::string& name, const std::string& svg, int width, int height, Entry* into);
   // The part of a large picture around what shows, in a slot of its own per size bucket.
   SpriteTexture GetPart(const std::string& name, const Source& source, int width, int height,

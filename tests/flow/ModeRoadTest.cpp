@@ -26,6 +26,7 @@
 #include "gameplay/stage/Attack.h"
 #include "localization/Localization.h"
 #include "teams/CommandManager.h"
+#include "gameplay/BootedApp.h"
 
 using namespace rr;
 
@@ -41,8 +42,7 @@ class ModeRoadTest : public ::testing::Test {
     Localization::Reset();
     app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
     // A returning player: no first-time hint covers the stages.
-    for (const char* hint : {"Hint Puck", "Hint Rotation", "Hint PuckRandomAngle", "Hint Semafor", "Hint IronGate"})
-      Prefs::SetInt(hint, 1);
+    rr_test::ConfirmEveryHint();
     app->Boot();
     Run(0.1);
     gm = GameManager::Instance();

@@ -23,6 +23,7 @@
 #include "gameplay/stage/Attack.h"
 #include "localization/Localization.h"
 #include "ui/StageBlock.h"
+#include "gameplay/BootedApp.h"
 
 using namespace rr;
 
@@ -38,8 +39,7 @@ class ResultCardTest : public ::testing::TestWithParam<const char*> {
     const std::string language = GetParam();
     Localization::SetSystemLanguageProvider([language] { return language; });
     app = std::make_unique<Application>(ApplicationOptions{{}, dataDir});
-    for (const char* hint : {"Hint Puck", "Hint Rotation", "Hint PuckRandomAngle", "Hint Semafor", "Hint IronGate"})
-      Prefs::SetInt(hint, 1);
+    rr_test::ConfirmEveryHint();
     app->Boot();
     Run(0.1);
     gm = GameManager::Instance();

@@ -9,9 +9,18 @@
 #include <string>
 
 #include "Application.h"
+#include "core/AppTypes.h"
+#include "core/Prefs.h"
+#include "engine/core/Enum.h"
 #include "flow/GameManager.h"
 
 namespace rr_test {
+
+// A returning player: every first-time hint there is has been answered, so none covers a stage.
+inline void ConfirmEveryHint() {
+  for (rr::HintTipe hint : engine::EnumValues<rr::HintTipe>())
+    if (hint != rr::HintTipe::Unknown) rr::Prefs::SetInt(rr::Prefs::Format(rr::Prefs::HINT, engine::EnumName(hint)), 1);
+}
 
 struct BootedApp {
   // `assets` empty: the game's content.

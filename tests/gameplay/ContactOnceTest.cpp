@@ -27,21 +27,14 @@
 #include "gameplay/obstacles/Semafor.h"
 #include "gameplay/obstacles/Teleport.h"
 #include "gameplay/puck/Puck.h"
+#include "gameplay/GoalCounter.h"
 #include "gameplay/stage/Game.h"
 #include "gameplay/stage/StageTypes.h"
 
 using namespace rr;
+using rr_test::GoalCounter;
 
 namespace {
-
-class GoalCounter : public Game {
-  RR_OBJECT(GoalCounter, Game)
-
- public:
-  void Goal() override { ++goals; }
-  void Try() override {}
-  int goals = 0;
-};
 
 // Counts the contacts the real puck makes with the node it is on, as its handlers hear them.
 class PuckContacts : public engine::Component {

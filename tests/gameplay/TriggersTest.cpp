@@ -20,21 +20,14 @@
 #include "gameplay/obstacles/IceHole.h"
 #include "gameplay/obstacles/StopZone.h"
 #include "gameplay/puck/Puck.h"
+#include "gameplay/GoalCounter.h"
 #include "gameplay/stage/Game.h"
 #include "gameplay/stage/StageTypes.h"
 
 using namespace rr;
+using rr_test::GoalCounter;
 
 namespace {
-
-class GoalCounter : public Game {
-  RR_OBJECT(GoalCounter, Game)
-
- public:
-  void Goal() override { ++goals; }
-  void Try() override {}
-  int goals = 0;
-};
 
 class TriggersTest : public ::testing::Test {
  protected:
